@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Quorvane
+# needs. Safe to run again: packages that are already there are skipped.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  g++ cmake ninja-build clang-format
+  # core tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # desktop program
+  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
+  # desktop tests: a real X server, a window manager and tools to look at it
+  xvfb xauth openbox x11-utils xdotool
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+if [[ $(id -u) -eq 0 ]]; then
+  asRoot=()
+else
+  asRoot=(sudo)
+fi
+
+echo "Installing: ${missing[*]}"
+"${asRoot[@]}" apt-get update -q
+DEBIAN_FRONTEND=noninteractive "${asRoot[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
