@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine, builds everything with warnings as
+# errors and runs the whole test suite.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+buildDir=${QUORVANE_BUILD_DIR:-build}
+cmake -S . -B "$buildDir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_WARNINGS_AS_ERRORS=ON
+cmake --build "$buildDir"
+ctest --test-dir "$buildDir" --output-on-failure -j "$(nproc)"
