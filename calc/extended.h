@@ -1,0 +1,83 @@
+// The extended-precision arithmetic of the calculation: the x86 80-bit format
+// (sign, 15-bit exponent, 64-bit significand). Every extended operation the
+// core performs goes through this header, so that a software implementation
+// can take its place on processors without that format.
+//
+// The operations round to nearest, ties to even, at the full 64-bit
+// significand only while an ExtendedEnvironment (fp_environment.h) is in
+// force.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "calc/errors.h"
+
+namespace quorvane {
+
+static_assert(std::numeric_limits<long double>::digits == 64 &&
+                  std::numeric_limits<long double>::max_exponent == 16384 &&
+                  std::numeric_limits<long double>::has_denorm == std::denorm_present,
+              "long double must be the x86 80-bit extended format");
+
+using Extended = long double;
+
+inline Extended Multiply(Extended a, Extended b) { return a * b; }
+inline Extended Divide(Extended a, Extended b) { return a / b; }
+inline Extended Add(Extended a, Extended b) { return a + b; }
+inline Extended Negate(Extended a) { return -a; }
+inline Extended Absolute(Extended a) { return __builtin_fabsl(a); }
+inline bool IsNegative(Extended a) { return __builtin_signbit(a) != 0; }
+inline bool IsNan(Extended a) { return __builtin_isnan(a); }
+inline bool IsInfinite(Extended a) { return __builtin_isinf(a); }
+inline bool IsZero(Extended a) { return a == 0; }
+inline bool IsGreater(Extended a, Extended b) { return a > b; }
+inline bool IsLess(Extended a, Extended b) { return a < b; }
+
+inline Extended Infinity() { return std::numeric_limits<Extended>::infinity(); }
+
+// Exact conversions into the format.
+inline Extended FromUnsigned(std::uint64_t value) { return static_cast<Extended>(value); }
+inline Extended FromFigure(float value) { return value; }
+
+// Rounds to an integral value, to nearest, ties to even.
+inline Extended RoundToInteger(Extended value) {
+  Extended result;
+  asm("frndint" : "=t"(result) : "0"(value));
+  return result;
+}
+
+// The integer held by an integral value in [0, 2^63).
+inline std::uint64_t ToUnsigned(Extended integralValue) {
+  std::int64_t result;
+  asm("fistpll %0" : "=m"(result) : "t"(integralValue) : "st");
+  return static_cast<std::uint64_t>(result);
+}
+
+// e with 2^e <= |value| < 2^(e+1), for a finite value other than zero.
+inline int BinaryExponent(Extended value) {
+  unsigned char bytes[sizeof(Extended)];
+  std::memcpy(bytes, &value, sizeof bytes);
+  std::uint64_t significand;
+  std::uint16_t signAndExponent;
+  std::memcpy(&significand, bytes, sizeof significand);
+  std::memcpy(&signAndExponent, bytes + 8, sizeof signAndExponent);
+  const int biased = signAndExponent & 0x7FFF;
+  if (biased != 0) return biased - 16383;
+  // Subnormal: the exponent of the highest set bit below the minimum.
+  return -16445 + (63 - __builtin_clzll(significand));
+}
+
+// A magnitude of 2^128 - 2^103 or more rounds beyond the largest figure.
+inline constexpr Extended kFigureOverflowBound = 0x1.FFFFFFp+127L;
+
+// Rounds to the nearest figure, ties to even; below the normal range to a
+// subnormal figure or zero, silently. Throws EOverflow when the value does
+// not fit a figure.
+inline float RoundToFigure(Extended value) {
+  if (!(Absolute(value) < kFigureOverflowBound)) throw EOverflow("Gleitkommaüberlauf");
+  return static_cast<float>(value);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,54 @@
+// Puts the floating-point unit into the state the extended arithmetic needs
+// for the lifetime of an object, and gives the caller back its own state.
+#pragma once
+
+#include <cstdint>
+
+namespace quorvane {
+
+// While alive: 64-bit significand, round to nearest (ties to even), every
+// exception masked. On destruction the caller's control word and exception
+// flags are put back exactly as they were, so flags raised meanwhile vanish.
+//
+// The arithmetic run under it must sit in a function that the compiler can
+// neither inline into nor analyse across ([[gnu::noipa]]), so that no
+// floating-point operation moves past the switch of the control word.
+class ExtendedEnvironment {
+ public:
+  ExtendedEnvironment() noexcept {
+    asm volatile("fnstcw %0" : "=m"(savedControl_));
+    asm volatile("fnstsw %0" : "=m"(savedStatus_));
+    if (savedControl_ != kControl) asm volatile("fldcw %0" : : "m"(kControl) : "memory");
+  }
+
+  ~ExtendedEnvironment() {
+    std::uint16_t status;
+    asm volatile("fnstsw %0" : "=m"(status) : : "memory");
+    if ((status & kFlags) != (savedStatus_ & kFlags)) RestoreFlags();
+    if (savedControl_ != kControl) asm volatile("fldcw %0" : : "m"(savedControl_) : "memory");
+  }
+
+  ExtendedEnvironment(const ExtendedEnvironment&) = delete;
+  ExtendedEnvironment& operator=(const ExtendedEnvironment&) = delete;
+
+ private:
+  static constexpr std::uint16_t kControl = 0x037F;
+  static constexpr std::uint16_t kFlags = 0x3F;
+
+  void RestoreFlags() noexcept {
+    if ((savedStatus_ & kFlags) == 0) {
+      asm volatile("fnclex" : : : "memory");
+      return;
+    }
+    // The 28-byte environment: control word, status word, tag word, ...
+    std::uint16_t environment[14];
+    asm volatile("fnstenv %0" : "=m"(environment) : : "memory");
+    environment[2] = static_cast<std::uint16_t>((environment[2] & ~kFlags) | (savedStatus_ & kFlags));
+    asm volatile("fldenv %0" : : "m"(environment) : "memory");
+  }
+
+  std::uint16_t savedControl_;
+  std::uint16_t savedStatus_;
+};
+
+}  // namespace quorvane

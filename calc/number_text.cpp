@@ -1,0 +1,232 @@
+// Field text to extended value and back.
+#include "calc/number_text.h"
+
+#include <atomic>
+#include <cstdint>
+
+#include "calc/errors.h"
+#include "calc/fp_environment.h"
+#include "calc/number_text_unguarded.h"
+#include "calc/power_of_ten.h"
+
+namespace quorvane {
+namespace {
+
+std::atomic<char> decimalSymbol{'.'};
+
+[[noreturn]] void ThrowNotANumber(std::string_view text) {
+  static constexpr std::string_view kBefore = "'";
+  static constexpr std::string_view kAfter = "' ist kein gültiger Gleitkommawert";
+  std::string message;
+  message.reserve(kBefore.size() + text.size() + kAfter.size());
+  message.append(kBefore).append(text).append(kAfter);
+  throw EConvertError(std::move(message));
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The digits of a number text read as one integer, the separator ignored:
+// m = m * 10 + digit, each step rounded to extended precision. Exact in
+// 64-bit integers for as long as it stays below 2^64, then extended.
+class DigitAccumulator {
+ public:
+  // Returns false when the value overflows the extended range.
+  bool Add(unsigned digit) {
+    if (!wide_) {
+      if (integer_ <= (UINT64_MAX - digit) / 10) {
+        integer_ = integer_ * 10 + digit;
+        return true;
+      }
+      wide_ = true;
+      extended_ = FromUnsigned(integer_);
+    }
+    extended_ = quorvane::Add(Multiply(extended_, 10.0L), FromUnsigned(digit));
+    return !IsInfinite(extended_);
+  }
+
+  Extended Value() const { return wide_ ? extended_ : FromUnsigned(integer_); }
+
+ private:
+  std::uint64_t integer_ = 0;
+  Extended extended_ = 0;
+  bool wide_ = false;
+};
+
+// A decimal form: 0.digits * 10^exponent, at most 15 digits, no trailing zero.
+struct DecimalForm {
+  char digits[16];
+  int count;
+  int exponent;
+};
+
+constexpr std::uint64_t kTenPower15 = 1000000000000000ULL;
+constexpr std::uint64_t kTenPower17 = 100000000000000000ULL;
+constexpr std::uint64_t kTenPower18 = 1000000000000000000ULL;
+
+// The 18 leading digits of a finite magnitude other than zero, as an integer
+// in [10^17, 10^18), and the decimal exponent n with
+// magnitude ~ 0.d1...d18 * 10^n.
+std::uint64_t EighteenDigits(Extended magnitude, int& n) {
+  const int e = BinaryExponent(magnitude);
+  // floor(e * log10(2)) + 1, estimated with 19728 / 2^16; the shift of a
+  // negative product rounds towards minus infinity.
+  n = ((e * 19728) >> 16) + 1;
+  Extended v = RoundToInteger(ScaleByPowerOfTen(magnitude, 18 - n));
+  // For every figure the estimate is the decimal exponent or one below it.
+  // Wider extended values can be off further; they are brought into range.
+  const Extended low = FromUnsigned(kTenPower17);
+  const Extended high = FromUnsigned(kTenPower18 * 10);
+  for (int attempt = 0; attempt < 4 && (IsLess(v, low) || !IsLess(v, high)); ++attempt) {
+    n += IsLess(v, low) ? -1 : 1;
+    v = RoundToInteger(ScaleByPowerOfTen(magnitude, 18 - n));
+  }
+  if (!IsLess(v, FromUnsigned(kTenPower18))) {
+    // One digit too many: a second rounding, whose ties go to even.
+    v = RoundToInteger(Divide(v, 10.0L));
+    ++n;
+  }
+  std::uint64_t digits = ToUnsigned(v);
+  if (digits >= kTenPower18) {  // only reachable by values wider than figures
+    digits /= 10;
+    ++n;
+  }
+  return digits;
+}
+
+DecimalForm ToDecimalForm(Extended magnitude) {
+  DecimalForm form;
+  int n;
+  const std::uint64_t digits18 = EighteenDigits(magnitude, n);
+  // Half up from 18 digits to 15.
+  std::uint64_t digits15 = digits18 / 1000 + (digits18 % 1000 >= 500 ? 1 : 0);
+  if (digits15 == kTenPower15) {
+    digits15 /= 10;
+    ++n;
+  }
+  while (digits15 % 10 == 0) digits15 /= 10;
+  char reversed[16];
+  int count = 0;
+  for (; digits15 != 0; digits15 /= 10) reversed[count++] = static_cast<char>('0' + digits15 % 10);
+  for (int i = 0; i < count; ++i) form.digits[i] = reversed[count - 1 - i];
+  form.count = count;
+  form.exponent = n;
+  return form;
+}
+
+void AppendDecimal(std::string& text, int value) {
+  char reversed[12];
+  int count = 0;
+  do {
+    reversed[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) text.push_back(reversed[--count]);
+}
+
+}  // namespace
+
+[[gnu::noipa]] Extended TextToExtended(std::string_view text, char separator) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+
+  while (p != end && *p == ' ') ++p;
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
+  }
+
+  DigitAccumulator digits;
+  const char* const numberStart = p;
+  for (; p != end && IsDigit(*p); ++p) {
+    if (!digits.Add(static_cast<unsigned>(*p - '0'))) ThrowNotANumber(text);
+  }
+  std::int64_t fractionDigits = 0;
+  if (p != end && *p == separator) {
+    ++p;
+    const char* const fractionStart = p;
+    for (; p != end && IsDigit(*p); ++p) {
+      if (!digits.Add(static_cast<unsigned>(*p - '0'))) ThrowNotANumber(text);
+    }
+    fractionDigits = p - fractionStart;
+  }
+  if (p == numberStart) ThrowNotANumber(text);
+
+  std::int64_t exponent = 0;
+  if (p != end && (*p == 'E' || *p == 'e')) {
+    ++p;
+    bool exponentNegative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+      exponentNegative = *p == '-';
+      ++p;
+    }
+    // Reading stops after the digit that brings the exponent to 500 or more;
+    // any digit after it is left over and makes the text invalid.
+    for (; p != end && IsDigit(*p) && exponent < 500; ++p) exponent = exponent * 10 + (*p - '0');
+    if (exponentNegative) exponent = -exponent;
+  }
+
+  while (p != end && *p == ' ') ++p;
+  if (p != end) ThrowNotANumber(text);
+
+  Extended value = digits.Value();
+  if (!IsZero(value)) {
+    value = ScaleByPowerOfTen(value, exponent - fractionDigits);
+    if (IsInfinite(value)) ThrowNotANumber(text);
+  }
+  return negative ? Negate(value) : value;
+}
+
+[[gnu::noipa]] std::string ExtendedToText(Extended value, char separator) {
+  if (IsNan(value)) return "NAN";
+  const bool negative = IsNegative(value);
+  if (IsInfinite(value)) return negative ? "-INF" : "INF";
+  if (IsZero(value)) return "0";
+
+  const DecimalForm form = ToDecimalForm(Absolute(value));
+  const int n = form.exponent;
+  std::string text;
+  text.reserve(24);
+  if (negative) text.push_back('-');
+  if (n > 15 || n < -3) {
+    text.push_back(form.digits[0]);
+    if (form.count > 1) {
+      text.push_back(separator);
+      text.append(form.digits + 1, static_cast<std::size_t>(form.count - 1));
+    }
+    text.push_back('E');
+    if (n - 1 < 0) text.push_back('-');
+    AppendDecimal(text, n - 1 < 0 ? 1 - n : n - 1);
+  } else if (n >= 1) {
+    if (form.count <= n) {
+      text.append(form.digits, static_cast<std::size_t>(form.count));
+      text.append(static_cast<std::size_t>(n - form.count), '0');
+    } else {
+      text.append(form.digits, static_cast<std::size_t>(n));
+      text.push_back(separator);
+      text.append(form.digits + n, static_cast<std::size_t>(form.count - n));
+    }
+  } else {
+    text.push_back('0');
+    text.push_back(separator);
+    text.append(static_cast<std::size_t>(-n), '0');
+    text.append(form.digits, static_cast<std::size_t>(form.count));
+  }
+  return text;
+}
+
+char DecimalSymbol() { return decimalSymbol.load(std::memory_order_relaxed); }
+
+void SetDecimalSymbol(char symbol) { decimalSymbol.store(symbol, std::memory_order_relaxed); }
+
+long double TextToNumber(std::string_view text) {
+  const ExtendedEnvironment environment;
+  return TextToExtended(text, DecimalSymbol());
+}
+
+std::string NumberToText(long double value) {
+  const ExtendedEnvironment environment;
+  return ExtendedToText(value, DecimalSymbol());
+}
+
+}  // namespace quorvane

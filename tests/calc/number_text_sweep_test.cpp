@@ -1,0 +1,62 @@
+// Sweeps that compare the conversions with independent references over
+// many values.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "calc/number_text.h"
+
+namespace quorvane {
+namespace {
+
+// Texts of at most 19 significant digits with a power of ten between -27 and
+// 27 read as their exact value rounded once, the result glibc's strtold gives
+// in the C locale.
+TEST(NumberTextSweep, ShortTextsReadAsTheCorrectlyRoundedValue) {
+  std::mt19937_64 random(20261216);
+  std::uniform_int_distribution<int> digitCount(1, 19);
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::uniform_int_distribution<int> power(-27, 27);
+  for (int i = 0; i < 200000; ++i) {
+    std::string digits;
+    const int count = digitCount(random);
+    for (int k = 0; k < count; ++k) digits.push_back(static_cast<char>('0' + digit(random)));
+    const int p = power(random);
+    // Place the separator inside the digits or use an exponent, as it falls.
+    std::string text;
+    const int fraction = static_cast<int>(random() % static_cast<unsigned>(count + 1));
+    const int exponent = p + fraction;
+    text = digits.substr(0, static_cast<std::size_t>(count - fraction)) + "." +
+           digits.substr(static_cast<std::size_t>(count - fraction)) + "e" + std::to_string(exponent);
+    if (random() % 2) text.insert(0, "-");
+    const long double expected = std::strtold(text.c_str(), nullptr);
+    ASSERT_EQ(TextToNumber(text), expected) << text;
+  }
+}
+
+// The text shown for a figure reads back to the same figure, whatever the
+// figure; both zeros read back as a zero. Sampled with a stride that visits
+// every exponent and many significands.
+TEST(NumberTextSweep, ShownFiguresReadBackToThemselves) {
+  for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << 32); bits += 65537) {
+    const auto pattern = static_cast<std::uint32_t>(bits);
+    float figure;
+    std::memcpy(&figure, &pattern, sizeof figure);
+    if (!std::isfinite(figure)) continue;
+    const std::string text = NumberToText(figure);
+    const auto back = static_cast<float>(TextToNumber(text));
+    ASSERT_EQ(back, figure) << text << " for bits " << pattern;
+    if (figure == 0) {
+      ASSERT_FALSE(std::signbit(back)) << text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvane

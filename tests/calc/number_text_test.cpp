@@ -1,0 +1,232 @@
+#include "calc/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "calc/errors.h"
+
+namespace quorvane {
+namespace {
+
+// Restores the separator whatever a test sets.
+class SeparatorTest : public ::testing::Test {
+ protected:
+  void TearDown() override { SetDecimalSymbol('.'); }
+};
+
+std::string NotANumberMessage(const std::string& text) {
+  return "'" + text + "' ist kein gültiger Gleitkommawert";
+}
+
+// Expects text to be rejected with the message that names it unchanged.
+void ExpectRejected(const std::string& text) {
+  try {
+    const long double value = TextToNumber(text);
+    ADD_FAILURE() << "accepted [" << text << "] as " << static_cast<double>(value);
+  } catch (const EConvertError& error) {
+    EXPECT_EQ(error.Message(), NotANumberMessage(text));
+  }
+}
+
+struct Reading {
+  std::string text;
+  long double value;
+};
+
+using TextToNumberTest = SeparatorTest;
+
+TEST_F(TextToNumberTest, ReadsValidTextsExactly) {
+  const Reading readings[] = {
+      {"12.5", 12.5L},
+      {" 7 ", 7},
+      {" 12.5 ", 12.5L},
+      {"12.5   ", 12.5L},
+      {"+3", 3},
+      {"+5", 5},
+      {"1.", 1},
+      {".5", 0.5L},
+      {".", 0},
+      {"+.", 0},
+      {".e5", 0},
+      {"2.5e-1", 0.25L},
+      {"1E3", 1000},
+      {"1e+03", 1000},
+      {"1e", 1},
+      {"1e+", 1},
+      {"1e-", 1},
+      {"1e0000000000005", 100000},
+      {"-6", -6},
+      // The nearest extended value, not the nearest double.
+      {"0.1", 0xC.CCCCCCCCCCCCCCDp-7L},
+      // Digits beyond 2^64 are gathered with rounding.
+      {"12345678901234567890123", 12345678901234567889920.0L},
+      {"34028235E31", 340282350000000000000483344729602260992.0L},
+      {"1e-4951", 0},
+      {"1e-4999", 0},
+      // 5120 or more fraction digits scale straight to zero.
+      {"0." + std::string(5200, '0') + "1", 0},
+      // The digits as one integer stay in range: about 1.
+      {"0." + std::string(4932, '9'), 1},
+  };
+  for (const Reading& reading : readings) {
+    SCOPED_TRACE(reading.text.substr(0, 40));
+    long double value = 0;
+    ASSERT_NO_THROW(value = TextToNumber(reading.text));
+    EXPECT_EQ(value, reading.value);
+  }
+}
+
+TEST_F(TextToNumberTest, KeepsTheSignOfZero) {
+  for (const char* text : {"-0", "-0.0", "-.", "-.e5", "-0e-4999"}) {
+    SCOPED_TRACE(text);
+    const long double value = TextToNumber(text);
+    EXPECT_EQ(value, 0);
+    EXPECT_TRUE(std::signbit(value));
+  }
+  EXPECT_FALSE(std::signbit(TextToNumber("0")));
+}
+
+TEST_F(TextToNumberTest, ReadsTheExponentUpTo500AndNoFurther) {
+  const long double near500 = TextToNumber("1e0500");
+  EXPECT_GT(near500, 9.9e499L);
+  EXPECT_LT(near500, 1.01e500L);
+  EXPECT_EQ(TextToNumber("1e0499"), TextToNumber("1e499"));
+  // The largest power of ten that fits, through three rounded factors.
+  char digits[64];
+  std::snprintf(digits, sizeof digits, "%.23Le", TextToNumber("1e4932"));
+  EXPECT_STREQ(digits, "1.00000000000000000000602e+4932");
+  // 1e4999 is read whole but overflows; 1e5000 leaves its last digit over.
+  for (const char* text : {"1e4999", "1e5000", "1e-5000", "1.19e4932", "1e50000"}) ExpectRejected(text);
+}
+
+TEST_F(TextToNumberTest, RejectsTextsThatAreNotNumbers) {
+  const char* const texts[] = {
+      "", " ", "   ", "+", "-", "e5", "-e5", "E", "\t1", "1\t", "- 5", "1 000", "5 e3", "5e 3",
+      "--5", "+-5", "5-", "1e+-5", "1,5", "1.000,5", "1.5.0", "INF", "NAN", "0x10", "$10",
+      "1e5.5", "12abc", "1e5 5", "1\xC2\xA0", "\xC2\xA0" "1", "1\n", "１", "abc",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    ExpectRejected(text);
+  }
+  // A NUL inside the text makes it invalid and stays in the message.
+  ExpectRejected(std::string("1\0" "2", 3));
+}
+
+TEST_F(TextToNumberTest, MessageHoldsTheWholeUnchangedText) {
+  ExpectRejected(" 1,5 ");
+  ExpectRejected("");
+  ExpectRejected("<b>x</b> &amp; %s %d '");
+  ExpectRejected("\xFF\xFE invalid UTF-8 \xC3");
+}
+
+TEST_F(TextToNumberTest, RejectsDigitsBeyondTheExtendedRange) {
+  // 4933 nines as one integer exceed the largest extended value even though
+  // the fraction would bring the value back into range.
+  ExpectRejected("0." + std::string(4933, '9'));
+  ExpectRejected(std::string(5000, '9'));
+  ExpectRejected("1." + std::string(5000, '0'));
+}
+
+TEST_F(TextToNumberTest, HandlesMegabyteTexts) {
+  const std::size_t size = 10u << 20;
+  // Leading zeros keep the integer at zero however many there are.
+  EXPECT_EQ(TextToNumber(std::string(size, '0') + "1"), 1);
+  EXPECT_EQ(TextToNumber("0." + std::string(size, '0') + "1"), 0);
+  EXPECT_EQ(TextToNumber("1e" + std::string(size, '0') + "3"), 1000);
+  EXPECT_EQ(TextToNumber(std::string(size, ' ') + "2" + std::string(size, ' ')), 2);
+  ExpectRejected(std::string(size, '7'));
+  ExpectRejected(std::string(size, 'x'));
+  ExpectRejected(std::string(size, ' ') + "1 2");
+}
+
+TEST_F(TextToNumberTest, UsesTheCurrentSeparatorOnly) {
+  SetDecimalSymbol(',');
+  EXPECT_EQ(DecimalSymbol(), ',');
+  EXPECT_EQ(TextToNumber("12,5"), 12.5L);
+  EXPECT_EQ(TextToNumber(","), 0);
+  ExpectRejected("12.5");
+  ExpectRejected("1.000,5");
+  SetDecimalSymbol('.');
+  ExpectRejected("12,5");
+}
+
+struct Showing {
+  float figure;
+  const char* text;
+};
+
+using NumberToTextTest = SeparatorTest;
+
+TEST_F(NumberToTextTest, ShowsFiguresWithFifteenDigits) {
+  const Showing showings[] = {
+      {0.0f, "0"},
+      {-0.0f, "0"},
+      {100, "100"},
+      {12.5f, "12.5"},
+      {37.5f, "37.5"},
+      {-6, "-6"},
+      {1125, "1125"},
+      {0.1f, "0.100000001490116"},
+      {0.3f, "0.300000011920929"},
+      {1.0f / 3, "0.333333343267441"},
+      {0.001f, "0.00100000004749745"},
+      {0.00011f, "0.000110000000859145"},
+      {0.0001f, "9.99999974737875E-5"},
+      {-0.0001f, "-9.99999974737875E-5"},
+      {123456792, "123456792"},
+      {562949953421312.0f, "562949953421312"},
+      {1125899906842624.0f, "1.12589990684262E15"},
+      {1e16f, "1.00000002725642E16"},
+      {0x1.FFFFFEp127f, "3.40282346638529E38"},
+      {-0x1.FFFFFEp127f, "-3.40282346638529E38"},
+      {0x1p-149f, "1.40129846432482E-45"},
+      {3.3333334922790527f, "3.33333349227905"},
+      {0.800000011920929f, "0.800000011920929"},
+      {1.0000001192092896f, "1.00000011920929"},
+      {1e20f, "1.00000002004088E20"},
+      {1e15f, "999999986991104"},
+      // 18 leading digits 624448909236115500 round up to ...116.
+      {624448909236115499826492211200.0f, "6.24448909236116E29"},
+      // The second rounding: 19 digits divided by ten leave a tie that goes
+      // to the even 18-digit number.
+      {0.001000351388938724994659423828125f, "0.00100035138893873"},
+  };
+  for (const Showing& showing : showings) {
+    SCOPED_TRACE(showing.text);
+    EXPECT_EQ(NumberToText(showing.figure), showing.text);
+  }
+}
+
+TEST_F(NumberToTextTest, ShowsInfinitiesAndNan) {
+  EXPECT_EQ(NumberToText(INFINITY), "INF");
+  EXPECT_EQ(NumberToText(-INFINITY), "-INF");
+  EXPECT_EQ(NumberToText(NAN), "NAN");
+  EXPECT_EQ(NumberToText(-NAN), "NAN");
+}
+
+TEST_F(NumberToTextTest, WritesTheCurrentSeparator) {
+  SetDecimalSymbol(',');
+  EXPECT_EQ(NumberToText(12.5f), "12,5");
+  EXPECT_EQ(NumberToText(0.0001f), "9,99999974737875E-5");
+  EXPECT_EQ(NumberToText(1125899906842624.0f), "1,12589990684262E15");
+  EXPECT_EQ(NumberToText(100), "100");
+}
+
+TEST_F(NumberToTextTest, ShowsExtendedValuesBeyondFiguresWithoutFailing) {
+  // Not figures, so no digit rule binds them, but they must read back.
+  for (long double value : {1e300L, -1e-300L, 1e4932L, 1.18973149535723176e4932L, 1e-4940L,
+                            0x1p-16445L, 9.999999999999999999e999L}) {
+    const std::string text = NumberToText(value);
+    SCOPED_TRACE(text);
+    const long double back = TextToNumber(text);
+    // 15 digits, or half the spacing of the subnormal values.
+    EXPECT_LE(std::fabs(back - value), std::fabs(value) * 1e-14L + 0x1p-16445L);
+  }
+}
+
+}  // namespace
+}  // namespace quorvane
