@@ -7,8 +7,10 @@
 namespace quorvane {
 
 // While alive: 64-bit significand, round to nearest (ties to even), every
-// exception masked. On destruction the caller's control word and exception
-// flags are put back exactly as they were, so flags raised meanwhile vanish.
+// exception masked, and the SSE unit in its default mode too (no flush of
+// subnormal values to zero, which would change comparisons the compiler may
+// move there). On destruction the caller's control words and exception flags
+// are put back exactly as they were, so flags raised meanwhile vanish.
 //
 // The arithmetic run under it must sit in a function that the compiler can
 // neither inline into nor analyse across ([[gnu::noipa]]), so that no
@@ -19,6 +21,9 @@ class ExtendedEnvironment {
     asm volatile("fnstcw %0" : "=m"(savedControl_));
     asm volatile("fnstsw %0" : "=m"(savedStatus_));
     if (savedControl_ != kControl) asm volatile("fldcw %0" : : "m"(kControl) : "memory");
+    asm volatile("stmxcsr %0" : "=m"(savedSseControl_));
+    const std::uint32_t sseControl = kSseControl | (savedSseControl_ & kSseFlags);
+    if (savedSseControl_ != sseControl) asm volatile("ldmxcsr %0" : : "m"(sseControl) : "memory");
   }
 
   ~ExtendedEnvironment() {
@@ -26,6 +31,9 @@ class ExtendedEnvironment {
     asm volatile("fnstsw %0" : "=m"(status) : : "memory");
     if ((status & kFlags) != (savedStatus_ & kFlags)) RestoreFlags();
     if (savedControl_ != kControl) asm volatile("fldcw %0" : : "m"(savedControl_) : "memory");
+    std::uint32_t sseControl;
+    asm volatile("stmxcsr %0" : "=m"(sseControl) : : "memory");
+    if (sseControl != savedSseControl_) asm volatile("ldmxcsr %0" : : "m"(savedSseControl_) : "memory");
   }
 
   ExtendedEnvironment(const ExtendedEnvironment&) = delete;
@@ -34,6 +42,8 @@ class ExtendedEnvironment {
  private:
   static constexpr std::uint16_t kControl = 0x037F;
   static constexpr std::uint16_t kFlags = 0x3F;
+  static constexpr std::uint32_t kSseControl = 0x1F80;
+  static constexpr std::uint32_t kSseFlags = 0x3F;
 
   void RestoreFlags() noexcept {
     if ((savedStatus_ & kFlags) == 0) {
@@ -49,6 +59,7 @@ class ExtendedEnvironment {
 
   std::uint16_t savedControl_;
   std::uint16_t savedStatus_;
+  std::uint32_t savedSseControl_;
 };
 
 }  // namespace quorvane

@@ -21,6 +21,14 @@ std::uint16_t ControlWord() {
 
 void SetControlWord(std::uint16_t control) { asm volatile("fldcw %0" : : "m"(control)); }
 
+unsigned SseControl() {
+  unsigned control;
+  asm volatile("stmxcsr %0" : "=m"(control));
+  return control;
+}
+
+void SetSseControl(unsigned control) { asm volatile("ldmxcsr %0" : : "m"(control)); }
+
 std::uint16_t StatusFlags() {
   std::uint16_t status;
   asm volatile("fnstsw %0" : "=m"(status));
@@ -39,6 +47,10 @@ std::string Results() {
   fields[3] = "5.9604644775390625E-8";
   fields[4] = "1";
   fields[5] = "1";
+  // Subnormal figures: a unit that flushes them to zero would skip this row.
+  fields[6] = "1E-45";
+  fields[7] = "1E-45";
+  fields[8] = "1";
   for (const std::string& text : CalculateOutputs(fields)) all += text + " ";
   for (const char* text : {"0.1", "12345678901234567890123", "1e-4951", "0.0010003514"}) {
     const long double value = TextToNumber(text);
@@ -65,16 +77,23 @@ TEST(FloatingPointSettings, DoNotChangeTheResults) {
   volatile long double zero = 0;
   volatile long double infinity = 1.0L / zero;  // leaves the x87 zero-divide flag pending
   static_cast<void>(infinity);
+  // The SSE unit rounds upward and flushes subnormal values to zero.
+  const unsigned sseOriginal = SseControl();
+  const unsigned sseHostile = (sseOriginal & ~0x6000u) | 0x4000u | 0x8040u;
+  SetSseControl(sseHostile);
   const std::uint16_t flagsBefore = StatusFlags();
   const std::string actual = Results();
   const std::uint16_t flagsAfter = StatusFlags();
   const std::uint16_t controlAfter = ControlWord();
+  const unsigned sseAfter = SseControl();
+  SetSseControl(sseOriginal);
   std::feclearexcept(FE_ALL_EXCEPT);
   SetControlWord(original);
 
   EXPECT_EQ(actual, expected);
   EXPECT_EQ(controlAfter, hostile);
   EXPECT_EQ(flagsAfter, flagsBefore);
+  EXPECT_EQ(sseAfter, sseHostile);
 }
 
 TEST(FloatingPointSettings, ComeBackCleanAfterErrors) {
