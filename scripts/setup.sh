@@ -9,9 +9,9 @@ packages=(
   # core tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # desktop program
-  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
+  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-dejavu-extra
   # desktop tests: a real X server, a window manager and tools to look at it
-  xvfb xauth openbox x11-utils xdotool
+  xvfb xauth openbox x11-utils xdotool xclip
 )
 
 missing=()

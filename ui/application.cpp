@@ -1,0 +1,196 @@
+#include "ui/application.h"
+
+#include <QClipboard>
+#include <QEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLocale>
+#include <QPushButton>
+#include <utility>
+
+#include "calc/number_text.h"
+#include "ui/unit1.h"
+
+TApplication* Application = nullptr;
+
+TErrorBox::TErrorBox(const QString& caption, const QString& text)
+    : QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok) {
+  // Messages quote what the user typed: never read them as markup.
+  setTextFormat(Qt::PlainText);
+  setWindowModality(Qt::ApplicationModal);
+}
+
+QString TErrorBox::CopyText() const {
+  const QString separator = QStringLiteral("---------------------------\n");
+  QString copy = separator + windowTitle() + u'\n' + separator + text() + u'\n' + separator;
+  for (const QAbstractButton* button : buttons()) {
+    copy += button->text().remove(u'&') + QStringLiteral("   ");
+  }
+  return copy + u'\n' + separator;
+}
+
+void TErrorBox::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    QGuiApplication::clipboard()->setText(CopyText());
+    return;
+  }
+  QMessageBox::keyPressEvent(event);
+}
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  Application = this;
+  setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+  // The desktop entry quorvane.desktop names the program and its icon on the
+  // taskbar, apart from the main window's own caption.
+  setDesktopFileName(QStringLiteral("quorvane"));
+  // Only the main window's closing ends the loop, not that of the last window
+  // (an error report at start-up is the only window then).
+  setQuitOnLastWindowClosed(false);
+  ReadDecimalSymbol();
+}
+
+TApplication::~TApplication() {
+  // The windows go before the application object that owns them.
+  while (!forms_.empty()) {
+    forms_.pop_back();
+  }
+  mainForm_ = nullptr;
+  if (Application == this) {
+    Application = nullptr;
+  }
+}
+
+void TApplication::SetInitProc(std::function<void()> initProc) { initProc_ = std::move(initProc); }
+
+void TApplication::Initialize() {
+  if (initProc_) {
+    initProc_();
+  }
+}
+
+QString TApplication::Title() const { return title_; }
+
+void TApplication::SetTitle(const QString& title) {
+  title_ = title;
+  // The application name becomes the X11 window class. The display name stays
+  // unset, since Qt would append it to every window title.
+  setApplicationName(title);
+}
+
+QWidget* TApplication::MainForm() const { return mainForm_; }
+
+void TApplication::AddForm(std::unique_ptr<QWidget> form) {
+  if (mainForm_ == nullptr) {
+    mainForm_ = form.get();
+    mainForm_->installEventFilter(this);
+  }
+  forms_.push_back(std::move(form));
+}
+
+void TApplication::ShowMainForm(int showCommand) {
+  if (mainForm_ == nullptr) {
+    return;
+  }
+  switch (showCommand) {
+    case kShowMaximized:
+      mainForm_->showMaximized();
+      break;
+    case kShowMinNoActive:
+      mainForm_->setAttribute(Qt::WA_ShowWithoutActivating);
+      mainForm_->showMinimized();
+      mainForm_->setAttribute(Qt::WA_ShowWithoutActivating, false);
+      break;
+    default:
+      mainForm_->show();
+      break;
+  }
+}
+
+void TApplication::Run(int showCommand) {
+  if (mainForm_ == nullptr) {
+    return;
+  }
+  ShowMainForm(showCommand);
+  exec();
+}
+
+bool TApplication::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == mainForm_ && event->type() == QEvent::Close) {
+    // No close handler asks anything: closing the main window ends the loop.
+    quit();
+  }
+  return QApplication::eventFilter(watched, event);
+}
+
+void TApplication::HandleException(const quorvane::Exception& error) {
+  if (dynamic_cast<const quorvane::EAbort*>(&error) != nullptr) {
+    return;
+  }
+  ShowException(error);
+}
+
+std::string ReportText(std::string_view message) {
+  std::string text(message);
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) {
+    text += '.';
+  }
+  return text;
+}
+
+void TApplication::ShowException(const quorvane::Exception& error) {
+  const QPointer<QWidget> wasActive = activeWindow();
+  TErrorBox box(title_, QString::fromStdString(ReportText(error.what())));
+  box.exec();
+  if (wasActive != nullptr && wasActive->isVisible()) {
+    wasActive->activateWindow();
+  }
+}
+
+void TApplication::Guard(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const quorvane::Exception& error) {
+    if (Application != nullptr) {
+      Application->HandleException(error);
+    }
+  }
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const quorvane::Exception& error) {
+    HandleException(error);
+    return false;
+  }
+}
+
+bool TApplication::event(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) {
+    ReadDecimalSymbol();
+  }
+  return QApplication::event(event);
+}
+
+void TApplication::ReadDecimalSymbol() {
+  // The locale's decimal point when it is one ASCII character, else ".".
+  const QString point = QLocale().decimalPoint();
+  char symbol = '.';
+  if (point.size() == 1 && point.front().unicode() > 0 && point.front().unicode() < 0x80) {
+    symbol = static_cast<char>(point.front().unicode());
+  }
+  quorvane::SetDecimalSymbol(symbol);
+}
+
+int QuorvaneMain(TApplication& application, int showCommand) {
+  try {
+    application.Initialize();
+    application.SetTitle(QStringLiteral("Quorvane"));
+    application.CreateForm(Form1);
+    application.Run(showCommand);
+  } catch (const quorvane::Exception& error) {
+    application.ShowException(error);
+  }
+  return 0;
+}

@@ -1,0 +1,62 @@
+#include "ui/controls.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <limits>
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) { setMaxLength(std::numeric_limits<int>::max()); }
+
+void TEdit::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  // The press that gave the focus is still held while the focus arrives; only
+  // a left-button press leaves the caret where the click puts it.
+  const bool leftClick =
+      event->reason() == Qt::MouseFocusReason && (QGuiApplication::mouseButtons() & Qt::LeftButton);
+  if (!leftClick) {
+    selectAll();
+  }
+}
+
+TButton::TButton(QWidget* parent) : QPushButton(parent) {
+  // Outside a dialog Qt would never draw the button as default nor let Enter
+  // press it; both are handled here, tied to the focus.
+  setAutoDefault(false);
+}
+
+void TButton::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers held =
+      event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (held == Qt::NoModifier) {
+        click();
+      } else {
+        event->ignore();
+      }
+      return;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      if (held & Qt::AltModifier) {
+        event->ignore();
+      } else {
+        const bool next = event->key() == Qt::Key_Right || event->key() == Qt::Key_Down;
+        focusNextPrevChild(next);
+      }
+      return;
+    default:
+      QPushButton::keyPressEvent(event);
+  }
+}
+
+void TButton::focusInEvent(QFocusEvent* event) {
+  setDefault(true);
+  QPushButton::focusInEvent(event);
+}
+
+void TButton::focusOutEvent(QFocusEvent* event) {
+  setDefault(false);
+  QPushButton::focusOutEvent(event);
+}

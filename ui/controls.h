@@ -1,0 +1,34 @@
+// The two control kinds of the main window whose focus and key handling
+// differ from Qt's defaults.
+#pragma once
+
+#include <QLineEdit>
+#include <QPushButton>
+
+// A one-line field. Any way of receiving the focus except a left-button press
+// on the field selects its whole text, so typing replaces it; a click places
+// the caret. The text has no length limit.
+class TEdit : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  explicit TEdit(QWidget* parent = nullptr);
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+};
+
+// A push button that Enter presses only while it has the focus and no Shift,
+// Ctrl or Alt is held, whose arrow keys move the focus along the tab order,
+// and that is drawn as the default button exactly while it has the focus.
+class TButton : public QPushButton {
+  Q_OBJECT
+
+ public:
+  explicit TButton(QWidget* parent = nullptr);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+};
