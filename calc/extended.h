@@ -31,7 +31,16 @@ inline Extended Absolute(Extended a) { return __builtin_fabsl(a); }
 inline bool IsNegative(Extended a) { return __builtin_signbit(a) != 0; }
 inline bool IsNan(Extended a) { return __builtin_isnan(a); }
 inline bool IsInfinite(Extended a) { return __builtin_isinf(a); }
-inline bool IsZero(Extended a) { return a == 0; }
+// Read from the bits, so that no comparison touches the unit's flags.
+inline bool IsZero(Extended a) {
+  unsigned char bytes[sizeof(Extended)];
+  std::memcpy(bytes, &a, sizeof bytes);
+  std::uint64_t significand;
+  std::uint16_t signAndExponent;
+  std::memcpy(&significand, bytes, sizeof significand);
+  std::memcpy(&signAndExponent, bytes + 8, sizeof signAndExponent);
+  return significand == 0 && (signAndExponent & 0x7FFF) == 0;
+}
 inline bool IsGreater(Extended a, Extended b) { return a > b; }
 inline bool IsLess(Extended a, Extended b) { return a < b; }
 
@@ -53,6 +62,35 @@ inline std::uint64_t ToUnsigned(Extended integralValue) {
   std::int64_t result;
   asm("fistpll %0" : "=m"(result) : "t"(integralValue) : "st");
   return static_cast<std::uint64_t>(result);
+}
+
+// The value (-1)^negative * significand * 2^exponent, for a significand whose
+// bit 63 is set and a result in the normal range. Pure bit assembly: no
+// arithmetic, so no rounding mode or flag is involved.
+inline Extended ComposeExtended(bool negative, std::uint64_t significand, int exponent) {
+  const auto signAndExponent =
+      static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (exponent + 63 + 16383));
+  unsigned char bytes[sizeof(Extended)] = {};
+  std::memcpy(bytes, &significand, sizeof significand);
+  std::memcpy(bytes + 8, &signAndExponent, sizeof signAndExponent);
+  Extended value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+// Splits a finite, normal |value| into significand * 2^exponent with bit 63
+// of the significand set. Returns false for zero, subnormal values,
+// infinities and NaN.
+inline bool DecomposeExtended(Extended value, std::uint64_t& significand, int& exponent) {
+  unsigned char bytes[sizeof(Extended)];
+  std::memcpy(bytes, &value, sizeof bytes);
+  std::uint16_t signAndExponent;
+  std::memcpy(&significand, bytes, sizeof significand);
+  std::memcpy(&signAndExponent, bytes + 8, sizeof signAndExponent);
+  const int biased = signAndExponent & 0x7FFF;
+  if (biased == 0 || biased == 0x7FFF || (significand >> 63) == 0) return false;
+  exponent = biased - 16383 - 63;
+  return true;
 }
 
 // e with 2^e <= |value| < 2^(e+1), for a finite value other than zero.

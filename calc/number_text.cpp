@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "calc/errors.h"
+#include "calc/exact_scaling.h"
 #include "calc/fp_environment.h"
 #include "calc/number_text_unguarded.h"
 #include "calc/power_of_ten.h"
@@ -93,11 +94,33 @@ std::uint64_t EighteenDigits(Extended magnitude, int& n) {
   return digits;
 }
 
-DecimalForm ToDecimalForm(Extended magnitude) {
+// The 18 leading digits through integer arithmetic, where that applies: the
+// same digits as EighteenDigits without the floating-point unit. The sign of
+// the value is ignored.
+bool TryEighteenDigitsExactly(Extended magnitude, std::uint64_t& digits, int& n) {
+  std::uint64_t significand;
+  int exponent;
+  if (!DecomposeExtended(magnitude, significand, exponent)) return false;
+  n = (((exponent + 63) * 19728) >> 16) + 1;
+  const int trailingZeros = __builtin_ctzll(significand);
+  ExtendedParts scaled;
+  std::uint64_t v;
+  if (!ScaleExactly(significand >> trailingZeros, exponent + trailingZeros, 18 - n, scaled) ||
+      !RoundToIntegerExactly(scaled, v) || v < kTenPower17 || v >= kTenPower18 * 10) {
+    return false;
+  }
+  if (v >= kTenPower18) {
+    v = DivideByTenTwice(v);
+    ++n;
+    if (v >= kTenPower18) return false;
+  }
+  digits = v;
+  return true;
+}
+
+// Rounds 18 digits half up to 15 and drops trailing zeros.
+DecimalForm ToDecimalForm(std::uint64_t digits18, int n) {
   DecimalForm form;
-  int n;
-  const std::uint64_t digits18 = EighteenDigits(magnitude, n);
-  // Half up from 18 digits to 15.
   std::uint64_t digits15 = digits18 / 1000 + (digits18 % 1000 >= 500 ? 1 : 0);
   if (digits15 == kTenPower15) {
     digits15 /= 10;
@@ -123,32 +146,46 @@ void AppendDecimal(std::string& text, int value) {
   while (count > 0) text.push_back(reversed[--count]);
 }
 
-}  // namespace
+// What the syntax pass finds in a valid number text.
+struct NumberSyntax {
+  bool negative = false;
+  std::string_view integerDigits;
+  std::string_view fractionDigits;
+  std::int64_t powerOfTen = 0;  // the exponent less the number of fraction digits
+  // All digits read as one integer, while that fits 64 bits.
+  std::uint64_t integer = 0;
+  bool integerFits = true;
+};
 
-[[gnu::noipa]] Extended TextToExtended(std::string_view text, char separator) {
+// Checks the syntax of a number text and gathers what its value needs.
+// Throws EConvertError for a text that is not a number.
+NumberSyntax ReadSyntax(std::string_view text, char separator) {
+  NumberSyntax syntax;
   const char* p = text.data();
   const char* const end = p + text.size();
+  const auto gather = [&syntax](char digit) {
+    const auto value = static_cast<unsigned>(digit - '0');
+    if (syntax.integerFits && syntax.integer <= (UINT64_MAX - value) / 10) {
+      syntax.integer = syntax.integer * 10 + value;
+    } else {
+      syntax.integerFits = false;
+    }
+  };
 
   while (p != end && *p == ' ') ++p;
-  bool negative = false;
   if (p != end && (*p == '+' || *p == '-')) {
-    negative = *p == '-';
+    syntax.negative = *p == '-';
     ++p;
   }
-
-  DigitAccumulator digits;
   const char* const numberStart = p;
-  for (; p != end && IsDigit(*p); ++p) {
-    if (!digits.Add(static_cast<unsigned>(*p - '0'))) ThrowNotANumber(text);
-  }
-  std::int64_t fractionDigits = 0;
+  for (; p != end && IsDigit(*p); ++p) gather(*p);
+  syntax.integerDigits = std::string_view(numberStart, static_cast<std::size_t>(p - numberStart));
   if (p != end && *p == separator) {
     ++p;
     const char* const fractionStart = p;
-    for (; p != end && IsDigit(*p); ++p) {
-      if (!digits.Add(static_cast<unsigned>(*p - '0'))) ThrowNotANumber(text);
-    }
-    fractionDigits = p - fractionStart;
+    for (; p != end && IsDigit(*p); ++p) gather(*p);
+    syntax.fractionDigits =
+        std::string_view(fractionStart, static_cast<std::size_t>(p - fractionStart));
   }
   if (p == numberStart) ThrowNotANumber(text);
 
@@ -168,22 +205,57 @@ void AppendDecimal(std::string& text, int value) {
 
   while (p != end && *p == ' ') ++p;
   if (p != end) ThrowNotANumber(text);
-
-  Extended value = digits.Value();
-  if (!IsZero(value)) {
-    value = ScaleByPowerOfTen(value, exponent - fractionDigits);
-    if (IsInfinite(value)) ThrowNotANumber(text);
-  }
-  return negative ? Negate(value) : value;
+  syntax.powerOfTen = exponent - static_cast<std::int64_t>(syntax.fractionDigits.size());
+  return syntax;
 }
 
-[[gnu::noipa]] std::string ExtendedToText(Extended value, char separator) {
-  if (IsNan(value)) return "NAN";
-  const bool negative = IsNegative(value);
-  if (IsInfinite(value)) return negative ? "-INF" : "INF";
-  if (IsZero(value)) return "0";
+// The value where integer arithmetic gives it without the floating-point
+// unit: zero, and up to 19 digits scaled by an exact power of ten.
+bool TryExactValue(const NumberSyntax& syntax, Extended& value) {
+  if (!syntax.integerFits) return false;
+  if (syntax.integer == 0) {
+    value = syntax.negative ? -0.0L : 0.0L;
+    return true;
+  }
+  ExtendedParts parts;
+  if (syntax.powerOfTen < -19 || syntax.powerOfTen > 27 ||
+      !ScaleExactly(syntax.integer, 0, static_cast<int>(syntax.powerOfTen), parts)) {
+    return false;
+  }
+  value = ComposeExtended(syntax.negative, parts.significand, parts.exponent);
+  return true;
+}
 
-  const DecimalForm form = ToDecimalForm(Absolute(value));
+// The value through the extended unit: every digit gathered with rounding,
+// then scaled through the tables. Runs under an ExtendedEnvironment.
+[[gnu::noipa]] Extended RoundedValue(const NumberSyntax& syntax, std::string_view text) {
+  DigitAccumulator digits;
+  for (std::string_view part : {syntax.integerDigits, syntax.fractionDigits}) {
+    for (char digit : part) {
+      if (!digits.Add(static_cast<unsigned>(digit - '0'))) ThrowNotANumber(text);
+    }
+  }
+  Extended value = digits.Value();
+  if (!IsZero(value)) {
+    value = ScaleByPowerOfTen(value, syntax.powerOfTen);
+    if (IsInfinite(value)) ThrowNotANumber(text);
+  }
+  return syntax.negative ? Negate(value) : value;
+}
+
+}  // namespace
+
+Extended TextToExtended(std::string_view text, char separator) {
+  const NumberSyntax syntax = ReadSyntax(text, separator);
+  Extended value;
+  if (TryExactValue(syntax, value)) return value;
+  return RoundedValue(syntax, text);
+}
+
+namespace {
+
+// The text of a value other than zero from its decimal form.
+std::string LayOut(bool negative, const DecimalForm& form, char separator) {
   const int n = form.exponent;
   std::string text;
   text.reserve(24);
@@ -215,18 +287,61 @@ void AppendDecimal(std::string& text, int value) {
   return text;
 }
 
+// The text where integer arithmetic gives it: zero and every normal value
+// whose scaling is a single exact-operand rounding.
+bool TryTextExactly(Extended value, char separator, std::string& text) {
+  const bool negative = IsNegative(value);
+  std::uint64_t significand;
+  int exponent;
+  if (!DecomposeExtended(value, significand, exponent)) {
+    if (!IsZero(value)) return false;
+    text.assign(1, '0');
+    return true;
+  }
+  std::uint64_t digits18;
+  int n;
+  if (!TryEighteenDigitsExactly(value, digits18, n)) return false;
+  text = LayOut(negative, ToDecimalForm(digits18, n), separator);
+  return true;
+}
+
+// The text through the extended unit. Runs under an ExtendedEnvironment.
+[[gnu::noipa]] std::string RoundedText(Extended value, char separator) {
+  if (IsNan(value)) return "NAN";
+  const bool negative = IsNegative(value);
+  if (IsInfinite(value)) return negative ? "-INF" : "INF";
+  if (IsZero(value)) return "0";
+  int n;
+  const std::uint64_t digits18 = EighteenDigits(Absolute(value), n);
+  return LayOut(negative, ToDecimalForm(digits18, n), separator);
+}
+
+}  // namespace
+
+std::string ExtendedToText(Extended value, char separator) {
+  std::string text;
+  if (TryTextExactly(value, separator, text)) return text;
+  return RoundedText(value, separator);
+}
+
 char DecimalSymbol() { return decimalSymbol.load(std::memory_order_relaxed); }
 
 void SetDecimalSymbol(char symbol) { decimalSymbol.store(symbol, std::memory_order_relaxed); }
 
 long double TextToNumber(std::string_view text) {
+  const NumberSyntax syntax = ReadSyntax(text, DecimalSymbol());
+  Extended value;
+  if (TryExactValue(syntax, value)) return value;
   const ExtendedEnvironment environment;
-  return TextToExtended(text, DecimalSymbol());
+  return RoundedValue(syntax, text);
 }
 
 std::string NumberToText(long double value) {
+  const char separator = DecimalSymbol();
+  std::string text;
+  if (TryTextExactly(value, separator, text)) return text;
   const ExtendedEnvironment environment;
-  return ExtendedToText(value, DecimalSymbol());
+  return RoundedText(value, separator);
 }
 
 }  // namespace quorvane

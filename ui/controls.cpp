@@ -1,6 +1,5 @@
 #include "ui/controls.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <limits>
 
@@ -8,13 +7,10 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) { setMaxLength(std::numeric_li
 
 void TEdit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
-  // The press that gave the focus is still held while the focus arrives; only
-  // a left-button press leaves the caret where the click puts it.
-  const bool leftClick =
-      event->reason() == Qt::MouseFocusReason && (QGuiApplication::mouseButtons() & Qt::LeftButton);
-  if (!leftClick) {
-    selectAll();
-  }
+  // The focus arrives before the mouse press that gave it is handled; a
+  // left-button press then puts the caret at the click, which clears this
+  // selection again, while any other way of arriving keeps it.
+  selectAll();
 }
 
 TButton::TButton(QWidget* parent) : QPushButton(parent) {

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Starts the real program on a private X server with a window manager, types
+# one weapon's figures, presses "Calculate" with the mouse, reads the three
+# results back through the clipboard, closes the window with Alt+F4 and
+# expects exit code 0.
+set -euo pipefail
+
+program=${1:?usage: xvfb_session_test.sh PATH_TO_QUORVANE}
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# waitFor SECONDS COMMAND...: retries COMMAND until it succeeds.
+waitFor() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+# A free display number chosen by the server itself.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+waitFor 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+waitFor 30 xprop -root -f _NET_SUPPORTING_WM_CHECK 32x ' $0' _NET_SUPPORTING_WM_CHECK ||
+  fail "openbox did not start"
+# xprop prints "not found" with exit code 0 until the property exists.
+waitFor 30 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" ||
+  fail "openbox did not take over the screen"
+
+"$program" >"$work/program.log" 2>&1 &
+programPid=$!
+pids+=("$programPid")
+
+waitFor 60 xdotool search --name '^Weapon Quorvane$' || fail "the window did not appear"
+window=$(xdotool search --name '^Weapon Quorvane$' | head -n1)
+waitFor 30 bash -c "[[ \$(xdotool getactivewindow) == $window ]]" || fail "the window is not active"
+
+# The outer frame: client position and size plus the frame extents.
+outerGeometry() {
+  local extents info x y w h
+  extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+  [[ -n $extents ]] || return 1
+  IFS=, read -r left right top bottom <<<"$extents"
+  info=$(xwininfo -id "$window")
+  x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  w=$(sed -n 's/.*Width: *//p' <<<"$info")
+  h=$(sed -n 's/.*Height: *//p' <<<"$info")
+  echo "$((x - left)),$((y - top)) $((w + left + right))x$((h + top + bottom))"
+}
+deadline=$((SECONDS + 30))
+until [[ $(outerGeometry 2>/dev/null) == "197,114 716x480" ]]; do
+  ((SECONDS < deadline)) || fail "outer frame is $(outerGeometry), expected 197,114 716x480"
+  sleep 0.1
+done
+
+[[ $(xprop -id "$window" WM_CLASS) == *'"quorvane", "Quorvane"'* ]] ||
+  fail "window class: $(xprop -id "$window" WM_CLASS)"
+
+# Edit1 has the focus with its "0" selected: typing replaces it.
+xdotool type --delay 30 '100'
+xdotool key --delay 30 Tab
+xdotool type --delay 30 '2'
+xdotool key --delay 30 Tab
+xdotool type --delay 30 '0.75'
+
+# "Calculate" sits at 560, 336 with size 97 x 41 in the client area.
+xdotool mousemove --window "$window" 608 356 click 1
+
+clipboardIs() { [[ $(xclip -o -selection clipboard 2>/dev/null) == "$1" ]]; }
+# Shift+Tab from the button reaches Edit27, Edit26 and Edit25 in turn; a field
+# reached by the keyboard has its whole text selected, and Ctrl+C copies it.
+expectField() {
+  xdotool key --delay 30 "$1" ctrl+c
+  waitFor 20 clipboardIs "$2" ||
+    fail "$3 shows '$(xclip -o -selection clipboard 2>/dev/null)', expected '$2'"
+}
+expectField shift+Tab 1125 Edit27
+expectField shift+Tab 375 Edit26
+expectField shift+Tab 37.5 Edit25
+
+xdotool key alt+F4
+for ((i = 0; i < 300; i++)); do
+  kill -0 "$programPid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$programPid" 2>/dev/null && fail "the program did not end after Alt+F4"
+status=0
+wait "$programPid" || status=$?
+[[ $status -eq 0 ]] || fail "exit code $status; log: $(cat "$work/program.log")"
+echo "PASS: real window under Xvfb calculated 37.5, 375 and 1125 and ended with exit code 0"
