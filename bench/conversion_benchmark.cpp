@@ -60,7 +60,8 @@ void SnprintfMix(benchmark::State& state) {
   for (auto _ : state) {
     for (float figure : figures) {
       char buffer[48];
-      const int length = std::snprintf(buffer, sizeof buffer, "%.15Lg", static_cast<long double>(figure));
+      const int length =
+          std::snprintf(buffer, sizeof buffer, "%.15Lg", static_cast<long double>(figure));
       benchmark::DoNotOptimize(std::string(buffer, static_cast<std::size_t>(length)));
     }
   }
@@ -73,8 +74,9 @@ void ToCharsMix(benchmark::State& state) {
   for (auto _ : state) {
     for (float figure : figures) {
       char buffer[48];
-      const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long double>(figure),
-                                        std::chars_format::general, 15);
+      const auto result =
+          std::to_chars(buffer, buffer + sizeof buffer, static_cast<long double>(figure),
+                        std::chars_format::general, 15);
       benchmark::DoNotOptimize(std::string(buffer, result.ptr));
     }
   }

@@ -66,37 +66,38 @@ bool ScaleExactly(std::uint64_t significand, int binaryExponent, int decimalExpo
   if (decimalExponent >= 0) {
     if (decimalExponent > 27) return false;
     if (BitLength(significand) + kPowers.bits[decimalExponent] > 128) return false;
-    result = RoundToSignificand(Wide{significand} * kPowers.value[decimalExponent],
-                                binaryExponent, false);
+    result = RoundToSignificand(Wide{significand} * kPowers.value[decimalExponent], binaryExponent,
+                                false);
     return true;
   }
   if (decimalExponent < -19) return false;
-  const auto divisor = static_cast<std::uint64_t>(kPowers.value[-decimalExponent]);
-  // Normalise so that the quotient of significand * 2^64 has at least 64
-  // bits, then divide in two 128-by-64 steps.
+  // Both operands normalised so that bit 63 is set: the quotient of
+  // numerator * 2^64 / divisor (or 2^63 when the numerator is the larger)
+  // then has exactly 64 bits, and one 128-by-64 division gives the
+  // significand with the remainder to round it.
+  const auto power = static_cast<std::uint64_t>(kPowers.value[-decimalExponent]);
+  const int powerShift = __builtin_clzll(power);
+  const std::uint64_t divisor = power << powerShift;
   const int normalise = __builtin_clzll(significand);
   const std::uint64_t numerator = significand << normalise;
+  int exponent = binaryExponent - normalise + powerShift - 64;
   std::uint64_t remainder;
-  const std::uint64_t quotientHigh = DivideWide(0, numerator, divisor, remainder);
-  const std::uint64_t quotientLow = DivideWide(remainder, 0, divisor, remainder);
-  const Wide quotient = (Wide{quotientHigh} << 64) | quotientLow;
-  const int exponent = binaryExponent - normalise - 64;
-  const int bits = BitLength(quotient);
-  if (bits > 64) {
-    result = RoundToSignificand(quotient, exponent, remainder != 0);
-    return true;
+  std::uint64_t quotient;
+  if (numerator < divisor) {
+    quotient = DivideWide(numerator, 0, divisor, remainder);
+  } else {
+    quotient = DivideWide(numerator >> 1, numerator << 63, divisor, remainder);
+    ++exponent;
   }
-  // Exactly 64 bits: the remainder alone decides the rounding.
-  auto rounded = static_cast<std::uint64_t>(quotient);
   const std::uint64_t complement = divisor - remainder;
-  if (remainder > complement || (remainder == complement && (rounded & 1) != 0)) {
-    ++rounded;
-    if (rounded == 0) {
-      result = {std::uint64_t{1} << 63, exponent + 1};
-      return true;
+  if (remainder > complement || (remainder == complement && (quotient & 1) != 0)) {
+    ++quotient;
+    if (quotient == 0) {
+      quotient = std::uint64_t{1} << 63;
+      ++exponent;
     }
   }
-  result = {rounded, exponent};
+  result = {quotient, exponent};
   return true;
 }
 

@@ -33,7 +33,8 @@ class ExtendedEnvironment {
     if (savedControl_ != kControl) asm volatile("fldcw %0" : : "m"(savedControl_) : "memory");
     std::uint32_t sseControl;
     asm volatile("stmxcsr %0" : "=m"(sseControl) : : "memory");
-    if (sseControl != savedSseControl_) asm volatile("ldmxcsr %0" : : "m"(savedSseControl_) : "memory");
+    if (sseControl != savedSseControl_)
+      asm volatile("ldmxcsr %0" : : "m"(savedSseControl_) : "memory");
   }
 
   ExtendedEnvironment(const ExtendedEnvironment&) = delete;
@@ -53,7 +54,8 @@ class ExtendedEnvironment {
     // The 28-byte environment: control word, status word, tag word, ...
     std::uint16_t environment[14];
     asm volatile("fnstenv %0" : "=m"(environment) : : "memory");
-    environment[2] = static_cast<std::uint16_t>((environment[2] & ~kFlags) | (savedStatus_ & kFlags));
+    environment[2] =
+        static_cast<std::uint16_t>((environment[2] & ~kFlags) | (savedStatus_ & kFlags));
     asm volatile("fldenv %0" : : "m"(environment) : "memory");
   }
 

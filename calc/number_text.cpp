@@ -118,6 +118,11 @@ bool TryEighteenDigitsExactly(Extended magnitude, std::uint64_t& digits, int& n)
   return true;
 }
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // Rounds 18 digits half up to 15 and drops trailing zeros.
 DecimalForm ToDecimalForm(std::uint64_t digits18, int n) {
   DecimalForm form;
@@ -126,11 +131,18 @@ DecimalForm ToDecimalForm(std::uint64_t digits18, int n) {
     digits15 /= 10;
     ++n;
   }
-  while (digits15 % 10 == 0) digits15 /= 10;
-  char reversed[16];
-  int count = 0;
-  for (; digits15 != 0; digits15 /= 10) reversed[count++] = static_cast<char>('0' + digits15 % 10);
-  for (int i = 0; i < count; ++i) form.digits[i] = reversed[count - 1 - i];
+  // Fifteen digits, two at a time from the end; the first is never zero.
+  char* position = form.digits + 15;
+  for (int pair = 0; pair < 7; ++pair) {
+    const auto last = static_cast<std::size_t>(digits15 % 100) * 2;
+    digits15 /= 100;
+    position -= 2;
+    position[0] = kDigitPairs[last];
+    position[1] = kDigitPairs[last + 1];
+  }
+  form.digits[0] = static_cast<char>('0' + digits15);
+  int count = 15;
+  while (form.digits[count - 1] == '0') --count;
   form.count = count;
   form.exponent = n;
   return form;
@@ -165,7 +177,10 @@ NumberSyntax ReadSyntax(std::string_view text, char separator) {
   const char* const end = p + text.size();
   const auto gather = [&syntax](char digit) {
     const auto value = static_cast<unsigned>(digit - '0');
-    if (syntax.integerFits && syntax.integer <= (UINT64_MAX - value) / 10) {
+    // integer * 10 + value stays below 2^64.
+    constexpr std::uint64_t kLimit = UINT64_MAX / 10;
+    if (syntax.integerFits &&
+        (syntax.integer < kLimit || (syntax.integer == kLimit && value <= UINT64_MAX % 10))) {
       syntax.integer = syntax.integer * 10 + value;
     } else {
       syntax.integerFits = false;
@@ -317,6 +332,14 @@ bool TryTextExactly(Extended value, char separator, std::string& text) {
 }
 
 }  // namespace
+
+Extended TextToExtendedThroughUnit(std::string_view text, char separator) {
+  return RoundedValue(ReadSyntax(text, separator), text);
+}
+
+std::string ExtendedToTextThroughUnit(Extended value, char separator) {
+  return RoundedText(value, separator);
+}
 
 std::string ExtendedToText(Extended value, char separator) {
   std::string text;

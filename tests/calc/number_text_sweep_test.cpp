@@ -10,7 +10,9 @@
 #include <random>
 #include <string>
 
+#include "calc/fp_environment.h"
 #include "calc/number_text.h"
+#include "calc/number_text_unguarded.h"
 
 namespace quorvane {
 namespace {
@@ -33,7 +35,8 @@ TEST(NumberTextSweep, ShortTextsReadAsTheCorrectlyRoundedValue) {
     const int fraction = static_cast<int>(random() % static_cast<unsigned>(count + 1));
     const int exponent = p + fraction;
     text = digits.substr(0, static_cast<std::size_t>(count - fraction)) + "." +
-           digits.substr(static_cast<std::size_t>(count - fraction)) + "e" + std::to_string(exponent);
+           digits.substr(static_cast<std::size_t>(count - fraction)) + "e" +
+           std::to_string(exponent);
     if (random() % 2) text.insert(0, "-");
     const long double expected = std::strtold(text.c_str(), nullptr);
     ASSERT_EQ(TextToNumber(text), expected) << text;
@@ -55,6 +58,38 @@ TEST(NumberTextSweep, ShownFiguresReadBackToThemselves) {
     if (figure == 0) {
       ASSERT_FALSE(std::signbit(back)) << text;
     }
+  }
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+// The integer paths and the extended unit must agree bit for bit.
+TEST(NumberTextSweep, IntegerAndUnitPathsAgreeOnFigures) {
+  const ExtendedEnvironment environment;
+  for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << 31); bits += 4099) {
+    const auto pattern = static_cast<std::uint32_t>(bits);
+    float figure;
+    std::memcpy(&figure, &pattern, sizeof figure);
+    ASSERT_EQ(ExtendedToText(figure, '.'), ExtendedToTextThroughUnit(figure, '.')) << pattern;
+  }
+}
+
+TEST(NumberTextSweep, IntegerAndUnitPathsAgreeOnTexts) {
+  const ExtendedEnvironment environment;
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 300000; ++i) {
+    // Up to 20 digits, exponents around the edge of the integer path.
+    std::string text = std::to_string(random() >> (random() % 64));
+    if (random() % 3 == 0) text += std::to_string(random() % 10);
+    if (random() % 2) text.insert(text.size() - text.size() / 3, ".");
+    text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+    const Extended fast = TextToExtended(text, '.');
+    const Extended unit = TextToExtendedThroughUnit(text, '.');
+    ASSERT_EQ(std::memcmp(&fast, &unit, 10), 0) << text;
   }
 }
 

@@ -99,21 +99,56 @@ TEST_F(TextToNumberTest, ReadsTheExponentUpTo500AndNoFurther) {
   std::snprintf(digits, sizeof digits, "%.23Le", TextToNumber("1e4932"));
   EXPECT_STREQ(digits, "1.00000000000000000000602e+4932");
   // 1e4999 is read whole but overflows; 1e5000 leaves its last digit over.
-  for (const char* text : {"1e4999", "1e5000", "1e-5000", "1.19e4932", "1e50000"}) ExpectRejected(text);
+  for (const char* text : {"1e4999", "1e5000", "1e-5000", "1.19e4932", "1e50000"})
+    ExpectRejected(text);
 }
 
 TEST_F(TextToNumberTest, RejectsTextsThatAreNotNumbers) {
   const char* const texts[] = {
-      "", " ", "   ", "+", "-", "e5", "-e5", "E", "\t1", "1\t", "- 5", "1 000", "5 e3", "5e 3",
-      "--5", "+-5", "5-", "1e+-5", "1,5", "1.000,5", "1.5.0", "INF", "NAN", "0x10", "$10",
-      "1e5.5", "12abc", "1e5 5", "1\xC2\xA0", "\xC2\xA0" "1", "1\n", "１", "abc",
+      "",
+      " ",
+      "   ",
+      "+",
+      "-",
+      "e5",
+      "-e5",
+      "E",
+      "\t1",
+      "1\t",
+      "- 5",
+      "1 000",
+      "5 e3",
+      "5e 3",
+      "--5",
+      "+-5",
+      "5-",
+      "1e+-5",
+      "1,5",
+      "1.000,5",
+      "1.5.0",
+      "INF",
+      "NAN",
+      "0x10",
+      "$10",
+      "1e5.5",
+      "12abc",
+      "1e5 5",
+      "1\xC2\xA0",
+      "\xC2\xA0"
+      "1",
+      "1\n",
+      "１",
+      "abc",
   };
   for (const char* text : texts) {
     SCOPED_TRACE(text);
     ExpectRejected(text);
   }
   // A NUL inside the text makes it invalid and stays in the message.
-  ExpectRejected(std::string("1\0" "2", 3));
+  ExpectRejected(
+      std::string("1\0"
+                  "2",
+                  3));
 }
 
 TEST_F(TextToNumberTest, MessageHoldsTheWholeUnchangedText) {

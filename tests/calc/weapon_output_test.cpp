@@ -4,8 +4,8 @@
 
 #include <array>
 #include <cmath>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -47,26 +47,45 @@ TEST(CalculateOutputs, GivesTheDigitsOfEveryWorkedCase) {
   const Calculation calculations[] = {
       {"design texts", Form({}), {"0", "0", "0"}},
       {"one weapon", Form({{0, "100"}, {1, "2"}, {2, "0.75"}}), {"37.5", "375", "1125"}},
-      {"a third", Form({{0, "1"}, {1, "3"}, {2, "1"}}),
+      {"a third",
+       Form({{0, "1"}, {1, "3"}, {2, "1"}}),
        {"0.333333343267441", "3.33333349227905", "10"}},
       {"eight tenths", allTenths, {"0.800000011920929", "8", "24"}},
-      {"negative damage", Form({{0, "-10"}, {1, "1"}, {2, "1"}, {3, "4"}, {4, "1"}, {5, "1"}}),
+      {"negative damage",
+       Form({{0, "-10"}, {1, "1"}, {2, "1"}, {3, "4"}, {4, "1"}, {5, "1"}}),
        {"-6", "-60", "-180"}},
       {"hit chance is a factor", Form({{0, "1"}, {1, "1"}, {2, "75"}}), {"75", "750", "2250"}},
       // The running sum keeps 2^-24 and 2^-60; a double sum would give 1.
       {"extended sum",
-       Form({{0, "1"}, {1, "1"}, {2, "1"},
-             {3, "5.9604644775390625E-8"}, {4, "1"}, {5, "1"},
-             {6, "8.673617379884035E-19"}, {7, "1"}, {8, "1"}}),
+       Form({{0, "1"},
+             {1, "1"},
+             {2, "1"},
+             {3, "5.9604644775390625E-8"},
+             {4, "1"},
+             {5, "1"},
+             {6, "8.673617379884035E-19"},
+             {7, "1"},
+             {8, "1"}}),
        {"1.00000011920929", "10.0000009536743", "30.0000038146973"}},
       // The product 1E60 lies beyond the figure range; the quotient does not.
-      {"product beyond figures", Form({{0, "1E30"}, {1, "1E30"}, {2, "1E30"}}),
+      {"product beyond figures",
+       Form({{0, "1E30"}, {1, "1E30"}, {2, "1E30"}}),
        {"1.00000001504747E30", "9.99999984824321E30", "2.99999995447296E31"}},
       // Reload times of 0, -0, negative or below the figure range skip the
       // weapon but its other fields are still read.
       {"skipped rows",
-       Form({{0, "5"}, {1, "-0"}, {2, "1"}, {3, "5"}, {4, "-2"}, {5, "1"},
-             {6, "5"}, {7, "1E-46"}, {8, "1"}, {9, "5"}, {10, "."}, {11, "1"}}),
+       Form({{0, "5"},
+             {1, "-0"},
+             {2, "1"},
+             {3, "5"},
+             {4, "-2"},
+             {5, "1"},
+             {6, "5"},
+             {7, "1E-46"},
+             {8, "1"},
+             {9, "5"},
+             {10, "."},
+             {11, "1"}}),
        {"0", "0", "0"}},
       {"all outputs -0",
        [] {
@@ -134,14 +153,13 @@ TEST(CalculateOutputs, RaisesTheFirstErrorInReadingOrder) {
       {"bad field of a skipped row", Form({{0, "oops"}, {1, "0"}}), false,
        "'oops' ist kein gültiger Gleitkommawert"},
       {"smallest reload time", Form({{0, "1"}, {1, "1E-45"}, {2, "1"}}), true, overflow},
-      {"output overflow before a bad row 3",
-       Form({{3, "1E38"}, {4, "0.01"}, {5, "1"}, {6, "bad"}}), true, overflow},
+      {"output overflow before a bad row 3", Form({{3, "1E38"}, {4, "0.01"}, {5, "1"}, {6, "bad"}}),
+       true, overflow},
       {"total overflows", fourBig, true, overflow},
       {"only the 30-second value overflows", Form({{0, "2E37"}, {1, "1"}, {2, "1"}}), true,
        overflow},
       {"largest figure over ten", Form({{0, "34028235E31"}, {1, "10"}, {2, "1"}}), true, overflow},
-      {"the 10-second value overflows", Form({{0, "3.5E37"}, {1, "1"}, {2, "1"}}), true,
-       overflow},
+      {"the 10-second value overflows", Form({{0, "3.5E37"}, {1, "1"}, {2, "1"}}), true, overflow},
   };
   for (const Failure& failure : failures) {
     SCOPED_TRACE(failure.name);
