@@ -4,6 +4,15 @@
 
 #include <cstdint>
 
+// Marks a function whose floating-point work must stay inside it, so that no
+// operation moves past the switch of the control word in its caller. GCC
+// also keeps it out of interprocedural analysis; clang has only noinline.
+#if defined(__clang__)
+#define QUORVANE_FP_ISOLATED [[gnu::noinline]]
+#else
+#define QUORVANE_FP_ISOLATED [[gnu::noipa]]
+#endif
+
 namespace quorvane {
 
 // While alive: 64-bit significand, round to nearest (ties to even), every
@@ -12,9 +21,9 @@ namespace quorvane {
 // move there). On destruction the caller's control words and exception flags
 // are put back exactly as they were, so flags raised meanwhile vanish.
 //
-// The arithmetic run under it must sit in a function that the compiler can
-// neither inline into nor analyse across ([[gnu::noipa]]), so that no
-// floating-point operation moves past the switch of the control word.
+// The arithmetic run under it must sit in a QUORVANE_FP_ISOLATED function,
+// so that no floating-point operation moves past the switch of the control
+// word.
 class ExtendedEnvironment {
  public:
   ExtendedEnvironment() noexcept {

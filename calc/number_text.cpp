@@ -243,7 +243,7 @@ bool TryExactValue(const NumberSyntax& syntax, Extended& value) {
 
 // The value through the extended unit: every digit gathered with rounding,
 // then scaled through the tables. Runs under an ExtendedEnvironment.
-[[gnu::noipa]] Extended RoundedValue(const NumberSyntax& syntax, std::string_view text) {
+QUORVANE_FP_ISOLATED Extended RoundedValue(const NumberSyntax& syntax, std::string_view text) {
   DigitAccumulator digits;
   for (std::string_view part : {syntax.integerDigits, syntax.fractionDigits}) {
     for (char digit : part) {
@@ -321,7 +321,7 @@ bool TryTextExactly(Extended value, char separator, std::string& text) {
 }
 
 // The text through the extended unit. Runs under an ExtendedEnvironment.
-[[gnu::noipa]] std::string RoundedText(Extended value, char separator) {
+QUORVANE_FP_ISOLATED std::string RoundedText(Extended value, char separator) {
   if (IsNan(value)) return "NAN";
   const bool negative = IsNegative(value);
   if (IsInfinite(value)) return negative ? "-INF" : "INF";

@@ -23,11 +23,12 @@ float ReadFigure(const std::string& text, char separator) {
   return RoundToFigure(TextToExtended(text, separator));
 }
 
-[[gnu::noipa]] float WeaponOutputNoInline(float damageDealt, float reloadTime, float hitChance) {
+QUORVANE_FP_ISOLATED float WeaponOutputNoInline(float damageDealt, float reloadTime,
+                                                float hitChance) {
   return WeaponOutputUnguarded(damageDealt, reloadTime, hitChance);
 }
 
-[[gnu::noipa]] std::array<std::string, 3> CalculateOutputsNoInline(
+QUORVANE_FP_ISOLATED std::array<std::string, 3> CalculateOutputsNoInline(
     const std::array<std::string, 24>& fieldTexts, char separator) {
   float outputs[kWeapons];
   for (int weapon = 0; weapon < kWeapons; ++weapon) {
