@@ -48,7 +48,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // (an error report at start-up is the only window then).
   setQuitOnLastWindowClosed(false);
   // Until the entry function titles the application, its title is the
-  // executable's name with every letter after the first in lower case.
+  // executable's name with every character after the first in lower case.
   const QString name = applicationName();
   title_ = name.left(1) + name.mid(1).toLower();
   ReadDecimalSymbol();
