@@ -10,3 +10,8 @@ buildDir=${QUORVANE_BUILD_DIR:-build}
 cmake -S . -B "$buildDir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_WARNINGS_AS_ERRORS=ON
 cmake --build "$buildDir"
 ctest --test-dir "$buildDir" --output-on-failure -j "$(nproc)"
+
+# The same suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then the fuzz targets over their seed corpora.
+bash scripts/test-sanitized.sh
+bash scripts/test-fuzz-corpus.sh
