@@ -1,62 +1,62 @@
 // Exact integer emulation of single extended roundings.
 #include "calc/exact_scaling.h"
 
+#include <bit>
+
+#include "calc/wide_integer.h"
+
 namespace quorvane {
 namespace {
 
-__extension__ typedef unsigned __int128 Wide;
-
-constexpr Wide PowerOfTen(int exponent) {
-  Wide power = 1;
-  for (int i = 0; i < exponent; ++i) power *= 10;
-  return power;
+constexpr int BitLength(Uint128 value) {
+  if (value.high != 0) return 128 - std::countl_zero(value.high);
+  return 64 - std::countl_zero(value.low);
 }
 
-constexpr int BitLength(Wide value) {
-  const auto high = static_cast<std::uint64_t>(value >> 64);
-  const auto low = static_cast<std::uint64_t>(value);
-  if (high != 0) return 128 - __builtin_clzll(high);
-  return low == 0 ? 0 : 64 - __builtin_clzll(low);
-}
-
+// 10^0 ... 10^27 (up to 90 bits) and their bit lengths.
 struct PowerTable {
-  Wide value[28];
+  Uint128 value[28];
   int bits[28];
   constexpr PowerTable() : value(), bits() {
+    Uint128 power{0, 1};
     for (int i = 0; i < 28; ++i) {
-      value[i] = PowerOfTen(i);
-      bits[i] = BitLength(value[i]);
+      value[i] = power;
+      bits[i] = BitLength(power);
+      const Uint128 low = plain::MultiplyWide(power.low, 10);
+      power = {power.high * 10 + low.high, low.low};
     }
   }
 };
 constexpr PowerTable kPowers;
 
-// Rounds value * 2^exponent to 64 significant bits. sticky says whether
-// something non-zero lies below the last bit of value.
-ExtendedParts RoundToSignificand(Wide value, int exponent, bool sticky) {
+// Rounds value * 2^exponent to 64 significant bits.
+ExtendedParts RoundToSignificand(Uint128 value, int exponent) {
   const int bits = BitLength(value);
   if (bits <= 64) {
-    // Nothing is lost; sticky never occurs here for the callers.
+    // Nothing is lost.
     const int shift = 64 - bits;
-    return {static_cast<std::uint64_t>(value) << shift, exponent - shift};
+    return {value.low << shift, exponent - shift};
   }
+  // 1 to 64 bits go: the significand takes the rest, the bits below it
+  // decide the rounding.
   const int shift = bits - 64;
-  auto significand = static_cast<std::uint64_t>(value >> shift);
-  const Wide rest = value & ((Wide{1} << shift) - 1);
-  const Wide half = Wide{1} << (shift - 1);
-  if (rest > half || (rest == half && (sticky || (significand & 1) != 0))) {
+  std::uint64_t significand;
+  std::uint64_t rest;
+  std::uint64_t half;
+  if (shift == 64) {
+    significand = value.high;
+    rest = value.low;
+    half = std::uint64_t{1} << 63;
+  } else {
+    significand = (value.high << (64 - shift)) | (value.low >> shift);
+    rest = value.low & ((std::uint64_t{1} << shift) - 1);
+    half = std::uint64_t{1} << (shift - 1);
+  }
+  if (rest > half || (rest == half && (significand & 1) != 0)) {
     ++significand;
     if (significand == 0) return {std::uint64_t{1} << 63, exponent + shift + 1};
   }
   return {significand, exponent + shift};
-}
-
-// (high:low) / divisor for high < divisor, with the remainder.
-std::uint64_t DivideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
-                         std::uint64_t& remainder) {
-  std::uint64_t quotient;
-  asm("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(low), "d"(high), "rm"(divisor) : "cc");
-  return quotient;
 }
 
 }  // namespace
@@ -65,9 +65,11 @@ bool ScaleExactly(std::uint64_t significand, int binaryExponent, int decimalExpo
                   ExtendedParts& result) {
   if (decimalExponent >= 0) {
     if (decimalExponent > 27) return false;
-    if (BitLength(significand) + kPowers.bits[decimalExponent] > 128) return false;
-    result = RoundToSignificand(Wide{significand} * kPowers.value[decimalExponent], binaryExponent,
-                                false);
+    if (BitLength({0, significand}) + kPowers.bits[decimalExponent] > 128) return false;
+    const Uint128 power = kPowers.value[decimalExponent];
+    // Fits 128 bits by the test above, so the high part's product does too.
+    const Uint128 low = MultiplyWide(significand, power.low);
+    result = RoundToSignificand({low.high + significand * power.high, low.low}, binaryExponent);
     return true;
   }
   if (decimalExponent < -19) return false;
@@ -75,10 +77,10 @@ bool ScaleExactly(std::uint64_t significand, int binaryExponent, int decimalExpo
   // numerator * 2^64 / divisor (or 2^63 when the numerator is the larger)
   // then has exactly 64 bits, and one 128-by-64 division gives the
   // significand with the remainder to round it.
-  const auto power = static_cast<std::uint64_t>(kPowers.value[-decimalExponent]);
-  const int powerShift = __builtin_clzll(power);
+  const std::uint64_t power = kPowers.value[-decimalExponent].low;
+  const int powerShift = std::countl_zero(power);
   const std::uint64_t divisor = power << powerShift;
-  const int normalise = __builtin_clzll(significand);
+  const int normalise = std::countl_zero(significand);
   const std::uint64_t numerator = significand << normalise;
   int exponent = binaryExponent - normalise + powerShift - 64;
   std::uint64_t remainder;
@@ -127,7 +129,7 @@ std::uint64_t DivideByTenTwice(std::uint64_t integer) {
   const std::uint64_t remainder = integer % 10;
   // The quotient has 57 to 60 bits; the rounded value keeps 64, that is
   // `fraction` bits after the point.
-  const int fraction = __builtin_clzll(quotient);
+  const int fraction = std::countl_zero(quotient);
   const std::uint64_t scaledRemainder = remainder << fraction;
   std::uint64_t fixed = (quotient << fraction) + scaledRemainder / 10;
   const std::uint64_t rest = scaledRemainder % 10;

@@ -1,121 +1,77 @@
 // The extended-precision arithmetic of the calculation: the x86 80-bit format
 // (sign, 15-bit exponent, 64-bit significand). Every extended operation the
-// core performs goes through this header, so that a software implementation
-// can take its place on processors without that format.
+// core performs goes through this header, which picks one of two
+// implementations that give the same bits:
 //
-// The operations round to nearest, ties to even, at the full 64-bit
-// significand only while an ExtendedEnvironment (fp_environment.h) is in
-// force.
+// - the x86 floating-point unit itself (hard_extended.h), with g++ or clang on
+//   x86-64 where long double is that format, unless
+//   QUORVANE_SOFTWARE_EXTENDED is defined;
+// - the software implementation (soft_extended.h) everywhere else.
 #pragma once
 
-#include <cstdint>
-#include <cstring>
-#include <limits>
+#if defined(__x86_64__) && defined(__GNUC__) && __LDBL_MANT_DIG__ == 64
+// long double is the extended format, so the public interface keeps it.
+#define QUORVANE_LONG_DOUBLE_IS_EXTENDED 1
+#endif
 
-#include "calc/errors.h"
+#if !defined(QUORVANE_LONG_DOUBLE_IS_EXTENDED) && !defined(QUORVANE_SOFTWARE_EXTENDED)
+#define QUORVANE_SOFTWARE_EXTENDED 1
+#endif
+
+#if defined(QUORVANE_LONG_DOUBLE_IS_EXTENDED)
+#include "calc/hard_extended.h"
+#endif
+#if defined(QUORVANE_SOFTWARE_EXTENDED)
+#include "calc/soft_extended.h"
+#define QUORVANE_EXTENDED_NAMESPACE soft
+#else
+#define QUORVANE_EXTENDED_NAMESPACE x87
+#endif
 
 namespace quorvane {
 
-static_assert(std::numeric_limits<long double>::digits == 64 &&
-                  std::numeric_limits<long double>::max_exponent == 16384 &&
-                  std::numeric_limits<long double>::has_denorm == std::denorm_present,
-              "long double must be the x86 80-bit extended format");
+using Extended = QUORVANE_EXTENDED_NAMESPACE::Extended;
+using QUORVANE_EXTENDED_NAMESPACE::Absolute;
+using QUORVANE_EXTENDED_NAMESPACE::Add;
+using QUORVANE_EXTENDED_NAMESPACE::BinaryExponent;
+using QUORVANE_EXTENDED_NAMESPACE::ComposeExtended;
+using QUORVANE_EXTENDED_NAMESPACE::DecomposeExtended;
+using QUORVANE_EXTENDED_NAMESPACE::Divide;
+using QUORVANE_EXTENDED_NAMESPACE::FromBits;
+using QUORVANE_EXTENDED_NAMESPACE::FromFigure;
+using QUORVANE_EXTENDED_NAMESPACE::FromUnsigned;
+using QUORVANE_EXTENDED_NAMESPACE::Infinity;
+using QUORVANE_EXTENDED_NAMESPACE::IsGreater;
+using QUORVANE_EXTENDED_NAMESPACE::IsInfinite;
+using QUORVANE_EXTENDED_NAMESPACE::IsLess;
+using QUORVANE_EXTENDED_NAMESPACE::IsNan;
+using QUORVANE_EXTENDED_NAMESPACE::IsNegative;
+using QUORVANE_EXTENDED_NAMESPACE::IsZero;
+using QUORVANE_EXTENDED_NAMESPACE::Multiply;
+using QUORVANE_EXTENDED_NAMESPACE::Negate;
+using QUORVANE_EXTENDED_NAMESPACE::RoundToFigure;
+using QUORVANE_EXTENDED_NAMESPACE::RoundToInteger;
+using QUORVANE_EXTENDED_NAMESPACE::ToBits;
+using QUORVANE_EXTENDED_NAMESPACE::ToUnsigned;
 
-using Extended = long double;
+#undef QUORVANE_EXTENDED_NAMESPACE
 
-inline Extended Multiply(Extended a, Extended b) { return a * b; }
-inline Extended Divide(Extended a, Extended b) { return a / b; }
-inline Extended Add(Extended a, Extended b) { return a + b; }
-inline Extended Negate(Extended a) { return -a; }
-inline Extended Absolute(Extended a) { return __builtin_fabsl(a); }
-inline bool IsNegative(Extended a) { return __builtin_signbit(a) != 0; }
-inline bool IsNan(Extended a) { return __builtin_isnan(a); }
-inline bool IsInfinite(Extended a) { return __builtin_isinf(a); }
-// Read from the bits, so that no comparison touches the unit's flags.
-inline bool IsZero(Extended a) {
-  unsigned char bytes[sizeof(Extended)];
-  std::memcpy(bytes, &a, sizeof bytes);
-  std::uint64_t significand;
-  std::uint16_t signAndExponent;
-  std::memcpy(&significand, bytes, sizeof significand);
-  std::memcpy(&signAndExponent, bytes + 8, sizeof signAndExponent);
-  return significand == 0 && (signAndExponent & 0x7FFF) == 0;
-}
-inline bool IsGreater(Extended a, Extended b) { return a > b; }
-inline bool IsLess(Extended a, Extended b) { return a < b; }
+// The type of extended values in the public interface: long double where it
+// is the extended format, whichever implementation computes; the core's own
+// type elsewhere.
+#if defined(QUORVANE_LONG_DOUBLE_IS_EXTENDED)
+using ExtendedNumber = long double;
+#else
+using ExtendedNumber = Extended;
+#endif
 
-inline Extended Infinity() { return std::numeric_limits<Extended>::infinity(); }
-
-// Exact conversions into the format.
-inline Extended FromUnsigned(std::uint64_t value) { return static_cast<Extended>(value); }
-inline Extended FromFigure(float value) { return value; }
-
-// Rounds to an integral value, to nearest, ties to even.
-inline Extended RoundToInteger(Extended value) {
-  Extended result;
-  asm("frndint" : "=t"(result) : "0"(value));
-  return result;
-}
-
-// The integer held by an integral value in [0, 2^63).
-inline std::uint64_t ToUnsigned(Extended integralValue) {
-  std::int64_t result;
-  asm("fistpll %0" : "=m"(result) : "t"(integralValue) : "st");
-  return static_cast<std::uint64_t>(result);
-}
-
-// The value (-1)^negative * significand * 2^exponent, for a significand whose
-// bit 63 is set and a result in the normal range. Pure bit assembly: no
-// arithmetic, so no rounding mode or flag is involved.
-inline Extended ComposeExtended(bool negative, std::uint64_t significand, int exponent) {
-  const auto signAndExponent =
-      static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (exponent + 63 + 16383));
-  unsigned char bytes[sizeof(Extended)] = {};
-  std::memcpy(bytes, &significand, sizeof significand);
-  std::memcpy(bytes + 8, &signAndExponent, sizeof signAndExponent);
-  Extended value;
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
-}
-
-// Splits a finite, normal |value| into significand * 2^exponent with bit 63
-// of the significand set. Returns false for zero, subnormal values,
-// infinities and NaN.
-inline bool DecomposeExtended(Extended value, std::uint64_t& significand, int& exponent) {
-  unsigned char bytes[sizeof(Extended)];
-  std::memcpy(bytes, &value, sizeof bytes);
-  std::uint16_t signAndExponent;
-  std::memcpy(&significand, bytes, sizeof significand);
-  std::memcpy(&signAndExponent, bytes + 8, sizeof signAndExponent);
-  const int biased = signAndExponent & 0x7FFF;
-  if (biased == 0 || biased == 0x7FFF || (significand >> 63) == 0) return false;
-  exponent = biased - 16383 - 63;
-  return true;
-}
-
-// e with 2^e <= |value| < 2^(e+1), for a finite value other than zero.
-inline int BinaryExponent(Extended value) {
-  unsigned char bytes[sizeof(Extended)];
-  std::memcpy(bytes, &value, sizeof bytes);
-  std::uint64_t significand;
-  std::uint16_t signAndExponent;
-  std::memcpy(&significand, bytes, sizeof significand);
-  std::memcpy(&signAndExponent, bytes + 8, sizeof signAndExponent);
-  const int biased = signAndExponent & 0x7FFF;
-  if (biased != 0) return biased - 16383;
-  // Subnormal: the exponent of the highest set bit below the minimum.
-  return -16445 + (63 - __builtin_clzll(significand));
-}
-
-// A magnitude of 2^128 - 2^103 or more rounds beyond the largest figure.
-inline constexpr Extended kFigureOverflowBound = 0x1.FFFFFFp+127L;
-
-// Rounds to the nearest figure, ties to even; below the normal range to a
-// subnormal figure or zero, silently. Throws EOverflow when the value does
-// not fit a figure.
-inline float RoundToFigure(Extended value) {
-  if (!(Absolute(value) < kFigureOverflowBound)) throw EOverflow("Gleitkommaüberlauf");
-  return static_cast<float>(value);
-}
+// Between the two, bit for bit.
+#if defined(QUORVANE_LONG_DOUBLE_IS_EXTENDED) && defined(QUORVANE_SOFTWARE_EXTENDED)
+constexpr Extended FromNumber(ExtendedNumber value) { return FromBits(x87::ToBits(value)); }
+constexpr ExtendedNumber ToNumber(Extended value) { return x87::FromBits(ToBits(value)); }
+#else
+constexpr Extended FromNumber(ExtendedNumber value) { return value; }
+constexpr ExtendedNumber ToNumber(Extended value) { return value; }
+#endif
 
 }  // namespace quorvane

@@ -1,8 +1,29 @@
 // Puts the floating-point unit into the state the extended arithmetic needs
 // for the lifetime of an object, and gives the caller back its own state.
+// Only the x86 unit needs this: the software arithmetic uses no
+// floating-point instruction, so with it the guard does nothing.
 #pragma once
 
 #include <cstdint>
+
+#include "calc/extended.h"
+
+#if defined(QUORVANE_SOFTWARE_EXTENDED)
+
+#define QUORVANE_FP_ISOLATED
+
+namespace quorvane {
+
+class ExtendedEnvironment {
+ public:
+  ExtendedEnvironment() noexcept {}
+  ExtendedEnvironment(const ExtendedEnvironment&) = delete;
+  ExtendedEnvironment& operator=(const ExtendedEnvironment&) = delete;
+};
+
+}  // namespace quorvane
+
+#else
 
 // Marks a function whose floating-point work must stay inside it, so that no
 // operation moves past the switch of the control word in its caller. GCC
@@ -74,3 +95,5 @@ class ExtendedEnvironment {
 };
 
 }  // namespace quorvane
+
+#endif

@@ -2,6 +2,7 @@
 #include "calc/number_text.h"
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
 
 #include "calc/errors.h"
@@ -41,7 +42,7 @@ class DigitAccumulator {
       wide_ = true;
       extended_ = FromUnsigned(integer_);
     }
-    extended_ = quorvane::Add(Multiply(extended_, 10.0L), FromUnsigned(digit));
+    extended_ = quorvane::Add(Multiply(extended_, FromUnsigned(10)), FromUnsigned(digit));
     return !IsInfinite(extended_);
   }
 
@@ -49,7 +50,7 @@ class DigitAccumulator {
 
  private:
   std::uint64_t integer_ = 0;
-  Extended extended_ = 0;
+  Extended extended_ = FromUnsigned(0);
   bool wide_ = false;
 };
 
@@ -83,7 +84,7 @@ std::uint64_t EighteenDigits(Extended magnitude, int& n) {
   }
   if (!IsLess(v, FromUnsigned(kTenPower18))) {
     // One digit too many: a second rounding, whose ties go to even.
-    v = RoundToInteger(Divide(v, 10.0L));
+    v = RoundToInteger(Divide(v, FromUnsigned(10)));
     ++n;
   }
   std::uint64_t digits = ToUnsigned(v);
@@ -102,7 +103,7 @@ bool TryEighteenDigitsExactly(Extended magnitude, std::uint64_t& digits, int& n)
   int exponent;
   if (!DecomposeExtended(magnitude, significand, exponent)) return false;
   n = (((exponent + 63) * 19728) >> 16) + 1;
-  const int trailingZeros = __builtin_ctzll(significand);
+  const int trailingZeros = std::countr_zero(significand);
   ExtendedParts scaled;
   std::uint64_t v;
   if (!ScaleExactly(significand >> trailingZeros, exponent + trailingZeros, 18 - n, scaled) ||
@@ -229,7 +230,7 @@ NumberSyntax ReadSyntax(std::string_view text, char separator) {
 bool TryExactValue(const NumberSyntax& syntax, Extended& value) {
   if (!syntax.integerFits) return false;
   if (syntax.integer == 0) {
-    value = syntax.negative ? -0.0L : 0.0L;
+    value = syntax.negative ? Negate(FromUnsigned(0)) : FromUnsigned(0);
     return true;
   }
   ExtendedParts parts;
@@ -351,15 +352,16 @@ char DecimalSymbol() { return decimalSymbol.load(std::memory_order_relaxed); }
 
 void SetDecimalSymbol(char symbol) { decimalSymbol.store(symbol, std::memory_order_relaxed); }
 
-long double TextToNumber(std::string_view text) {
+ExtendedNumber TextToNumber(std::string_view text) {
   const NumberSyntax syntax = ReadSyntax(text, DecimalSymbol());
   Extended value;
-  if (TryExactValue(syntax, value)) return value;
+  if (TryExactValue(syntax, value)) return ToNumber(value);
   const ExtendedEnvironment environment;
-  return RoundedValue(syntax, text);
+  return ToNumber(RoundedValue(syntax, text));
 }
 
-std::string NumberToText(long double value) {
+std::string NumberToText(ExtendedNumber number) {
+  const Extended value = FromNumber(number);
   const char separator = DecimalSymbol();
   std::string text;
   if (TryTextExactly(value, separator, text)) return text;

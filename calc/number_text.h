@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "calc/extended.h"
+
 namespace quorvane {
 
 // The decimal separator of every number text, both read and written. It is
@@ -18,13 +20,14 @@ void SetDecimalSymbol(char symbol);
 // value (possibly -0 or subnormal). Throws EConvertError, whose message holds
 // the whole unchanged text, for any other text and for a value that does not
 // fit the extended range. Independent of the caller's floating-point settings,
-// which are left as they were.
-long double TextToNumber(std::string_view text);
+// which are left as they were. ExtendedNumber is long double where that is the
+// extended format (x86-64), and the core's own extended type elsewhere.
+ExtendedNumber TextToNumber(std::string_view text);
 
 // The text shown for a value: at most 15 significant digits, reached through
 // 18, in fixed form for magnitudes from 0.0001 to below 1E15 and in
 // scientific form otherwise; "0" for zero of either sign, "INF", "-INF" and
 // "NAN". Never throws for a figure, an infinity or a NaN.
-std::string NumberToText(long double value);
+std::string NumberToText(ExtendedNumber value);
 
 }  // namespace quorvane

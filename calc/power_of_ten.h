@@ -1,6 +1,7 @@
 // Scaling of extended values by integral powers of ten.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "calc/extended.h"
@@ -17,5 +18,9 @@ inline constexpr std::int64_t kScaleLimit = 5120;
 // an infinite result; results below the normal range become subnormal or
 // zero. Runs under an ExtendedEnvironment.
 Extended ScaleByPowerOfTen(Extended value, std::int64_t exponent);
+
+// The factors of the three tables, 10^0 ... 10^31, 10^32 ... 10^480 and
+// 10^512 ... 10^4608, for checks of the arithmetic.
+std::array<Extended, 56> PowerOfTenFactors();
 
 }  // namespace quorvane

@@ -40,7 +40,7 @@ QUORVANE_FP_ISOLATED std::array<std::string, 3> CalculateOutputsNoInline(
     const float hitChance = ReadFigure(fieldTexts[first + 2], separator);
     // Compared as extended values: no SSE operation may touch the caller's
     // flags. +0, -0 and negative reload times contribute +0.
-    outputs[weapon] = IsGreater(FromFigure(reloadTime), 0.0L)
+    outputs[weapon] = IsGreater(FromFigure(reloadTime), FromUnsigned(0))
                           ? WeaponOutputUnguarded(damageDealt, reloadTime, hitChance)
                           : 0.0f;
   }
@@ -52,8 +52,8 @@ QUORVANE_FP_ISOLATED std::array<std::string, 3> CalculateOutputsNoInline(
 
   const float total = RoundToFigure(sum);
   // Both multiples start from the total as a figure; the products are exact.
-  const float tenSeconds = RoundToFigure(Multiply(FromFigure(total), 10.0L));
-  const float thirtySeconds = RoundToFigure(Multiply(FromFigure(total), 30.0L));
+  const float tenSeconds = RoundToFigure(Multiply(FromFigure(total), FromUnsigned(10)));
+  const float thirtySeconds = RoundToFigure(Multiply(FromFigure(total), FromUnsigned(30)));
 
   return {ExtendedToText(FromFigure(total), separator),
           ExtendedToText(FromFigure(tenSeconds), separator),

@@ -1,0 +1,120 @@
+// The extended arithmetic on the x86 floating-point unit: its own 80-bit
+// format, which g++ and clang call long double on x86-64.
+//
+// The operations round to nearest, ties to even, at the full 64-bit
+// significand only while an ExtendedEnvironment (fp_environment.h) is in
+// force.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "calc/errors.h"
+#include "calc/extended_bits.h"
+
+namespace quorvane::x87 {
+
+static_assert(std::numeric_limits<long double>::digits == 64 &&
+                  std::numeric_limits<long double>::max_exponent == 16384 &&
+                  std::numeric_limits<long double>::has_denorm == std::denorm_present,
+              "long double must be the x86 80-bit extended format");
+
+using Extended = long double;
+
+constexpr ExtendedBits ToBits(Extended value) {
+  const auto bytes = std::bit_cast<std::array<unsigned char, sizeof(Extended)>>(value);
+  std::uint64_t significand = 0;
+  for (int i = 7; i >= 0; --i)
+    significand = (significand << 8) | bytes[static_cast<std::size_t>(i)];
+  return {significand, static_cast<std::uint16_t>(bytes[8] | (bytes[9] << 8))};
+}
+
+constexpr Extended FromBits(ExtendedBits bits) {
+  std::array<unsigned char, sizeof(Extended)> bytes{};
+  for (std::size_t i = 0; i < 8; ++i)
+    bytes[i] = static_cast<unsigned char>(bits.significand >> (8 * i));
+  bytes[8] = static_cast<unsigned char>(bits.signAndExponent);
+  bytes[9] = static_cast<unsigned char>(bits.signAndExponent >> 8);
+  return std::bit_cast<Extended>(bytes);
+}
+
+inline Extended Multiply(Extended a, Extended b) { return a * b; }
+inline Extended Divide(Extended a, Extended b) { return a / b; }
+inline Extended Add(Extended a, Extended b) { return a + b; }
+inline Extended Negate(Extended a) { return -a; }
+inline Extended Absolute(Extended a) { return __builtin_fabsl(a); }
+inline bool IsNegative(Extended a) { return __builtin_signbit(a) != 0; }
+inline bool IsNan(Extended a) { return __builtin_isnan(a); }
+inline bool IsInfinite(Extended a) { return __builtin_isinf(a); }
+// Read from the bits, so that no comparison touches the unit's flags.
+inline bool IsZero(Extended a) {
+  const ExtendedBits bits = ToBits(a);
+  return bits.significand == 0 && (bits.signAndExponent & 0x7FFF) == 0;
+}
+inline bool IsGreater(Extended a, Extended b) { return a > b; }
+inline bool IsLess(Extended a, Extended b) { return a < b; }
+
+inline Extended Infinity() { return std::numeric_limits<Extended>::infinity(); }
+
+// Exact conversions into the format.
+constexpr Extended FromUnsigned(std::uint64_t value) { return static_cast<Extended>(value); }
+inline Extended FromFigure(float value) { return value; }
+
+// Rounds to an integral value, to nearest, ties to even.
+inline Extended RoundToInteger(Extended value) {
+  Extended result;
+  asm("frndint" : "=t"(result) : "0"(value));
+  return result;
+}
+
+// The integer held by an integral value in [0, 2^63).
+inline std::uint64_t ToUnsigned(Extended integralValue) {
+  std::int64_t result;
+  asm("fistpll %0" : "=m"(result) : "t"(integralValue) : "st");
+  return static_cast<std::uint64_t>(result);
+}
+
+// The value (-1)^negative * significand * 2^exponent, for a significand whose
+// bit 63 is set and a result in the normal range. Pure bit assembly: no
+// arithmetic, so no rounding mode or flag is involved.
+constexpr Extended ComposeExtended(bool negative, std::uint64_t significand, int exponent) {
+  return FromBits({significand, static_cast<std::uint16_t>((negative ? 0x8000 : 0) |
+                                                           (exponent + 63 + kExtendedBias))});
+}
+
+// Splits a finite, normal |value| into significand * 2^exponent with bit 63
+// of the significand set. Returns false for zero, subnormal values,
+// infinities and NaN.
+inline bool DecomposeExtended(Extended value, std::uint64_t& significand, int& exponent) {
+  const ExtendedBits bits = ToBits(value);
+  const int biased = bits.signAndExponent & 0x7FFF;
+  if (biased == 0 || biased == kExtendedMaxBiased || (bits.significand >> 63) == 0) return false;
+  significand = bits.significand;
+  exponent = biased - kExtendedBias - 63;
+  return true;
+}
+
+// e with 2^e <= |value| < 2^(e+1), for a finite value other than zero.
+inline int BinaryExponent(Extended value) {
+  const ExtendedBits bits = ToBits(value);
+  const int biased = bits.signAndExponent & 0x7FFF;
+  if (biased != 0) return biased - kExtendedBias;
+  // Subnormal: the exponent of the highest set bit below the minimum.
+  return -16445 + (63 - std::countl_zero(bits.significand));
+}
+
+// A magnitude of 2^128 - 2^103 or more rounds beyond the largest figure.
+inline constexpr Extended kFigureOverflowBound = 0x1.FFFFFFp+127L;
+
+// Rounds to the nearest figure, ties to even; below the normal range to a
+// subnormal figure or zero, silently. Throws EOverflow when the value does
+// not fit a figure.
+inline float RoundToFigure(Extended value) {
+  if (!(Absolute(value) < kFigureOverflowBound)) throw EOverflow("Gleitkommaüberlauf");
+  return static_cast<float>(value);
+}
+
+}  // namespace quorvane::x87
