@@ -8,21 +8,18 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
-#include <random>
 #include <string>
-#include <vector>
 
 #include "calc/fp_environment.h"
 #include "calc/hard_extended.h"
 #include "calc/power_of_ten.h"
 #include "calc/soft_extended.h"
+#include "tests/calc/extended_operands.h"
 
 namespace quorvane {
 namespace {
 
 constexpr int kOperations = 10'000'000;
-constexpr int kMaxBiased = kExtendedMaxBiased - 1;
 
 std::string Show(ExtendedBits bits) {
   char text[40];
@@ -30,127 +27,6 @@ std::string Show(ExtendedBits bits) {
                 static_cast<unsigned long long>(bits.significand));
   return text;
 }
-
-// Random operands, drawn from a mix of families.
-class Operands {
- public:
-  explicit Operands(std::uint64_t seed) : random_(seed) {
-    for (const Extended factor : PowerOfTenFactors()) factors_.push_back(ToBits(factor));
-  }
-
-  std::uint64_t Bits() { return random_(); }
-  std::uint64_t Below(std::uint64_t bound) { return random_() % bound; }
-  int Between(int low, int high) {
-    return low + static_cast<int>(Below(static_cast<std::uint64_t>(high - low + 1)));
-  }
-
-  // A significand with its integer bit, often with only a few leading bits
-  // set, so that sums and products land on exact ties.
-  std::uint64_t Significand() {
-    std::uint64_t significand = Bits() | (std::uint64_t{1} << 63);
-    if (Below(2) == 0) {
-      const int kept = Between(1, 64);
-      if (kept < 64) significand &= ~std::uint64_t{0} << (64 - kept);
-    }
-    return significand;
-  }
-
-  ExtendedBits Make(int biased, std::uint64_t significand) {
-    const auto sign = static_cast<std::uint16_t>(Below(2) == 0 ? 0x8000 : 0);
-    if (biased <= 0) {
-      // A subnormal value: the significand loses its integer bit.
-      return {significand >> Between(1, 63), sign};
-    }
-    if (biased > kMaxBiased) biased = kMaxBiased;
-    return {significand, static_cast<std::uint16_t>(sign | biased)};
-  }
-
-  ExtendedBits Next() {
-    switch (Below(20)) {
-      case 0:
-      case 1:
-      case 2:
-        return Make(Between(1, kMaxBiased), Significand());
-      case 3:
-      case 4:
-      case 5:
-      case 6:
-      case 7:
-        return Make(kExtendedBias + Between(-200, 200), Significand());
-      case 8:
-      case 9:
-        return Make(0, Significand());  // subnormal
-      case 10:
-        return Make(Between(1, 140), Significand());  // just above the subnormal range
-      case 11:
-        return Make(kMaxBiased - Between(0, 140), Significand());  // next to the overflow
-      case 12:
-      case 13: {
-        ExtendedBits factor = factors_[Below(factors_.size())];
-        if (Below(2) == 0) factor.signAndExponent |= 0x8000;
-        return factor;
-      }
-      case 14:
-        return Special();
-      case 15: {
-        // A figure, widened.
-        const auto figure = std::bit_cast<float>(static_cast<std::uint32_t>(Bits()));
-        return soft::ToBits(soft::FromFigure(figure));
-      }
-      default:
-        return Make(kExtendedBias + Between(-70, 70), Significand());
-    }
-  }
-
-  // Zeros, infinities, NaNs and the extremes of the range.
-  ExtendedBits Special() {
-    const auto sign = static_cast<std::uint16_t>(Below(2) == 0 ? 0x8000 : 0);
-    const std::uint64_t top = std::uint64_t{1} << 63;
-    switch (Below(7)) {
-      case 0:
-        return {0, sign};
-      case 1:
-        return {top, static_cast<std::uint16_t>(sign | kExtendedMaxBiased)};
-      case 2:  // a NaN, quiet or signalling
-        return {top | (Bits() >> 1) | 1, static_cast<std::uint16_t>(sign | kExtendedMaxBiased)};
-      case 3:
-        return {1, sign};  // the smallest subnormal value
-      case 4:
-        return {~std::uint64_t{0}, static_cast<std::uint16_t>(sign | kMaxBiased)};
-      case 5:
-        return {top, static_cast<std::uint16_t>(sign | 1)};  // the smallest normal value
-      default:
-        return {~std::uint64_t{0} >> 1, sign};  // the largest subnormal value
-    }
-  }
-
-  // A second operand whose exponent is tied to the first: near it (for
-  // cancellation and ties), or such that the result of `operation` lands
-  // next to the overflow or at the edge of the subnormal range.
-  enum class Tie { kProduct, kQuotient, kSum };
-  ExtendedBits Partner(ExtendedBits first, Tie tie) {
-    const int firstBiased = first.signAndExponent & 0x7FFF;
-    if (Below(3) == 0 || firstBiased == kExtendedMaxBiased) return Next();
-    int biased;
-    if (tie == Tie::kSum || Below(3) == 0) {
-      biased = firstBiased + Between(-70, 70);
-    } else {
-      const int target = Below(2) == 0 ? kMaxBiased : Between(-66, 2);
-      const int offset = tie == Tie::kProduct ? target - firstBiased : firstBiased - target;
-      biased = kExtendedBias + offset + Between(-2, 2);
-    }
-    if (biased < 0) biased = 0;
-    if (Below(4) == 0) {
-      // The same significand, or one that differs in the last bits.
-      return Make(biased, (first.significand | (std::uint64_t{1} << 63)) ^ Below(4));
-    }
-    return Make(biased, Significand());
-  }
-
- private:
-  std::mt19937_64 random_;
-  std::vector<ExtendedBits> factors_;
-};
 
 // Counts differences and reports the first few.
 class Differences {
@@ -233,10 +109,9 @@ TEST(ExtendedDifferential, RoundToInteger) {
   Differences differences;
   for (int i = 0; i < kOperations; ++i) {
     // Mostly values with a fraction: from below one half to 2^64.
-    const ExtendedBits a =
-        operands.Below(4) == 0
-            ? operands.Next()
-            : operands.Make(kExtendedBias + operands.Between(-3, 64), operands.Significand());
+    const ExtendedBits a = operands.Below(4) == 0
+                               ? operands.Next()
+                               : operands.Random(kExtendedBias - 3, kExtendedBias + 64);
     const ExtendedBits expected = x87::ToBits(HardRoundToInteger(x87::FromBits(a)));
     const ExtendedBits actual = soft::ToBits(soft::RoundToInteger(soft::FromBits(a)));
     differences.Check(expected == actual, "round to integer " + Show(a) + ": unit " +
@@ -272,10 +147,9 @@ TEST(ExtendedDifferential, RoundToFigure) {
   for (int i = 0; i < kOperations; ++i) {
     // Mostly around the figures' range, from below the smallest subnormal
     // figure to beyond the largest.
-    ExtendedBits a =
-        operands.Below(4) == 0
-            ? operands.Next()
-            : operands.Make(kExtendedBias + operands.Between(-152, 128), operands.Significand());
+    ExtendedBits a = operands.Below(4) == 0
+                         ? operands.Next()
+                         : operands.Random(kExtendedBias - 152, kExtendedBias + 128);
     if (operands.Below(8) == 0) {
       // Within a few last places of the overflow bound 2^128 - 2^103.
       a = operands.Make(kExtendedBias + 127, 0xFFFFFF8000000000 + operands.Bits() % 9 - 4);

@@ -2,6 +2,11 @@
 // caller's floating-point settings, and hand those settings back untouched.
 #include <gtest/gtest.h>
 
+#include "calc/extended.h"
+
+// The settings in question are those of the x86 units.
+#if defined(QUORVANE_LONG_DOUBLE_IS_EXTENDED)
+
 #include <cfenv>
 #include <cstdint>
 #include <string>
@@ -112,3 +117,5 @@ TEST(FloatingPointSettings, ComeBackCleanAfterErrors) {
 
 }  // namespace
 }  // namespace quorvane
+
+#endif

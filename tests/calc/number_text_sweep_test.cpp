@@ -17,6 +17,8 @@
 namespace quorvane {
 namespace {
 
+#if defined(QUORVANE_LONG_DOUBLE_IS_EXTENDED)
+// glibc's strtold is the reference where long double is the extended format.
 // Texts of at most 19 significant digits with a power of ten between -27 and
 // 27 read as their exact value rounded once, the result glibc's strtold gives
 // in the C locale.
@@ -42,6 +44,7 @@ TEST(NumberTextSweep, ShortTextsReadAsTheCorrectlyRoundedValue) {
     ASSERT_EQ(TextToNumber(text), expected) << text;
   }
 }
+#endif
 
 // The text shown for a figure reads back to the same figure, whatever the
 // figure; both zeros read back as a zero. Sampled with a stride that visits
@@ -89,7 +92,7 @@ TEST(NumberTextSweep, IntegerAndUnitPathsAgreeOnTexts) {
     text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
     const Extended fast = TextToExtended(text, '.');
     const Extended unit = TextToExtendedThroughUnit(text, '.');
-    ASSERT_EQ(std::memcmp(&fast, &unit, 10), 0) << text;
+    ASSERT_EQ(ToBits(fast), ToBits(unit)) << text;
   }
 }
 

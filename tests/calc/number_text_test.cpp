@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "calc/errors.h"
+#include "tests/calc/extended_value.h"
 
 namespace quorvane {
 namespace {
@@ -24,7 +26,7 @@ std::string NotANumberMessage(const std::string& text) {
 // Expects text to be rejected with the message that names it unchanged.
 void ExpectRejected(const std::string& text) {
   try {
-    const long double value = TextToNumber(text);
+    const long double value = Widen(TextToNumber(text));
     ADD_FAILURE() << "accepted [" << text << "] as " << static_cast<double>(value);
   } catch (const EConvertError& error) {
     EXPECT_EQ(error.Message(), NotANumberMessage(text));
@@ -74,7 +76,7 @@ TEST_F(TextToNumberTest, ReadsValidTextsExactly) {
   for (const Reading& reading : readings) {
     SCOPED_TRACE(reading.text.substr(0, 40));
     long double value = 0;
-    ASSERT_NO_THROW(value = TextToNumber(reading.text));
+    ASSERT_NO_THROW(value = Widen(TextToNumber(reading.text)));
     EXPECT_EQ(value, reading.value);
   }
 }
@@ -82,21 +84,21 @@ TEST_F(TextToNumberTest, ReadsValidTextsExactly) {
 TEST_F(TextToNumberTest, KeepsTheSignOfZero) {
   for (const char* text : {"-0", "-0.0", "-.", "-.e5", "-0e-4999"}) {
     SCOPED_TRACE(text);
-    const long double value = TextToNumber(text);
+    const long double value = Widen(TextToNumber(text));
     EXPECT_EQ(value, 0);
     EXPECT_TRUE(std::signbit(value));
   }
-  EXPECT_FALSE(std::signbit(TextToNumber("0")));
+  EXPECT_FALSE(std::signbit(Widen(TextToNumber("0"))));
 }
 
 TEST_F(TextToNumberTest, ReadsTheExponentUpTo500AndNoFurther) {
-  const long double near500 = TextToNumber("1e0500");
+  const long double near500 = Widen(TextToNumber("1e0500"));
   EXPECT_GT(near500, 9.9e499L);
   EXPECT_LT(near500, 1.01e500L);
-  EXPECT_EQ(TextToNumber("1e0499"), TextToNumber("1e499"));
+  EXPECT_EQ(Widen(TextToNumber("1e0499")), Widen(TextToNumber("1e499")));
   // The largest power of ten that fits, through three rounded factors.
   char digits[64];
-  std::snprintf(digits, sizeof digits, "%.23Le", TextToNumber("1e4932"));
+  std::snprintf(digits, sizeof digits, "%.23Le", Widen(TextToNumber("1e4932")));
   EXPECT_STREQ(digits, "1.00000000000000000000602e+4932");
   // 1e4999 is read whole but overflows; 1e5000 leaves its last digit over.
   for (const char* text : {"1e4999", "1e5000", "1e-5000", "1.19e4932", "1e50000"})
@@ -169,10 +171,10 @@ TEST_F(TextToNumberTest, RejectsDigitsBeyondTheExtendedRange) {
 TEST_F(TextToNumberTest, HandlesMegabyteTexts) {
   const std::size_t size = 10u << 20;
   // Leading zeros keep the integer at zero however many there are.
-  EXPECT_EQ(TextToNumber(std::string(size, '0') + "1"), 1);
-  EXPECT_EQ(TextToNumber("0." + std::string(size, '0') + "1"), 0);
-  EXPECT_EQ(TextToNumber("1e" + std::string(size, '0') + "3"), 1000);
-  EXPECT_EQ(TextToNumber(std::string(size, ' ') + "2" + std::string(size, ' ')), 2);
+  EXPECT_EQ(Widen(TextToNumber(std::string(size, '0') + "1")), 1);
+  EXPECT_EQ(Widen(TextToNumber("0." + std::string(size, '0') + "1")), 0);
+  EXPECT_EQ(Widen(TextToNumber("1e" + std::string(size, '0') + "3")), 1000);
+  EXPECT_EQ(Widen(TextToNumber(std::string(size, ' ') + "2" + std::string(size, ' '))), 2);
   ExpectRejected(std::string(size, '7'));
   ExpectRejected(std::string(size, 'x'));
   ExpectRejected(std::string(size, ' ') + "1 2");
@@ -181,8 +183,8 @@ TEST_F(TextToNumberTest, HandlesMegabyteTexts) {
 TEST_F(TextToNumberTest, UsesTheCurrentSeparatorOnly) {
   SetDecimalSymbol(',');
   EXPECT_EQ(DecimalSymbol(), ',');
-  EXPECT_EQ(TextToNumber("12,5"), 12.5L);
-  EXPECT_EQ(TextToNumber(","), 0);
+  EXPECT_EQ(Widen(TextToNumber("12,5")), 12.5L);
+  EXPECT_EQ(Widen(TextToNumber(",")), 0);
   ExpectRejected("12.5");
   ExpectRejected("1.000,5");
   SetDecimalSymbol('.');
@@ -248,18 +250,27 @@ TEST_F(NumberToTextTest, WritesTheCurrentSeparator) {
   EXPECT_EQ(NumberToText(12.5f), "12,5");
   EXPECT_EQ(NumberToText(0.0001f), "9,99999974737875E-5");
   EXPECT_EQ(NumberToText(1125899906842624.0f), "1,12589990684262E15");
-  EXPECT_EQ(NumberToText(100), "100");
+  EXPECT_EQ(NumberToText(100.0f), "100");
 }
 
 TEST_F(NumberToTextTest, ShowsExtendedValuesBeyondFiguresWithoutFailing) {
   // Not figures, so no digit rule binds them, but they must read back.
-  for (long double value : {1e300L, -1e-300L, 1e4932L, 1.18973149535723176e4932L, 1e-4940L,
-                            0x1p-16445L, 9.999999999999999999e999L}) {
+  const ExtendedNumber values[] = {
+      TextToNumber("1e300"),
+      TextToNumber("-1e-300"),
+      TextToNumber("1e4932"),
+      TextToNumber("1e-4940"),
+      TextToNumber("9.999999999999999999e999"),
+      ToNumber(FromBits({~std::uint64_t{0}, 0x7FFE})),  // the largest finite value
+      ToNumber(FromBits({1, 0})),                       // the smallest subnormal value
+  };
+  for (const ExtendedNumber value : values) {
     const std::string text = NumberToText(value);
     SCOPED_TRACE(text);
-    const long double back = TextToNumber(text);
+    const long double back = Widen(TextToNumber(text));
+    const long double exact = Widen(value);
     // 15 digits, or half the spacing of the subnormal values.
-    EXPECT_LE(std::fabs(back - value), std::fabs(value) * 1e-14L + 0x1p-16445L);
+    EXPECT_LE(std::fabs(back - exact), std::fabs(exact) * 1e-14L + 0x1p-16445L);
   }
 }
 
