@@ -6,10 +6,12 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLocale>
+#include <QPixmap>
 #include <QPushButton>
 #include <utility>
 
 #include "calc/number_text.h"
+#include "ui/mainicon.xpm"
 #include "ui/unit1.h"
 
 TApplication* Application = nullptr;
@@ -40,7 +42,9 @@ void TErrorBox::keyPressEvent(QKeyEvent* event) {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   Application = this;
-  setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+  // Built from the XPM data at once: reading an image file would first look
+  // through every image format plug-in.
+  setWindowIcon(QIcon(QPixmap(MAINICON)));
   // The desktop entry quorvane.desktop names the program and its icon on the
   // taskbar, apart from the main window's own caption.
   setDesktopFileName(QStringLiteral("quorvane"));

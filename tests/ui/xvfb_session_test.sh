@@ -19,6 +19,9 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
+  for log in "$work"/*.log; do
+    [[ -s $log ]] && printf '%s:\n%s\n' "${log##*/}" "$(tail -n 20 "$log")" >&2
+  done
   exit 1
 }
 
@@ -39,13 +42,20 @@ waitFor 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvf
 export DISPLAY=":$(head -n1 "$work/display")"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-waitFor 30 xprop -root -f _NET_SUPPORTING_WM_CHECK 32x ' $0' _NET_SUPPORTING_WM_CHECK ||
-  fail "openbox did not start"
-# xprop prints "not found" with exit code 0 until the property exists.
-waitFor 30 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" ||
-  fail "openbox did not take over the screen"
+wmRunning() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# A window manager draws the frame; started again should the first one quit
+# before it has taken over the screen.
+for attempt in 1 2; do
+  openbox >>"$work/openbox.log" 2>&1 &
+  wmPid=$!
+  pids+=("$wmPid")
+  deadline=$((SECONDS + 45))
+  until wmRunning || ! kill -0 "$wmPid" 2>/dev/null || ((SECONDS >= deadline)); do
+    sleep 0.1
+  done
+  wmRunning && break
+done
+wmRunning || fail "openbox did not take over the screen"
 
 "$program" >"$work/program.log" 2>&1 &
 programPid=$!
