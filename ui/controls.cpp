@@ -1,5 +1,6 @@
 #include "ui/controls.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <limits>
 
@@ -7,10 +8,23 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) { setMaxLength(std::numeric_li
 
 void TEdit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
-  // The focus arrives before the mouse press that gave it is handled; a
-  // left-button press then puts the caret at the click, which clears this
-  // selection again, while any other way of arriving keeps it.
-  selectAll();
+  // A left-button press on the field places the caret where it was clicked.
+  // Coming back from a context menu or from another window finds the
+  // selection as it was left. Any other way in selects the whole text.
+  const Qt::FocusReason reason = event->reason();
+  const bool leftPress =
+      reason == Qt::MouseFocusReason && (QGuiApplication::mouseButtons() & Qt::LeftButton);
+  const bool comingBack = reason == Qt::PopupFocusReason ||
+                          (reason == Qt::ActiveWindowFocusReason && leftForAnotherWindow_);
+  leftForAnotherWindow_ = false;
+  if (!leftPress && !comingBack) {
+    selectAll();
+  }
+}
+
+void TEdit::focusOutEvent(QFocusEvent* event) {
+  leftForAnotherWindow_ = event->reason() == Qt::ActiveWindowFocusReason;
+  QLineEdit::focusOutEvent(event);
 }
 
 TButton::TButton(QWidget* parent) : QPushButton(parent) {

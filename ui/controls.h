@@ -5,9 +5,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-// A one-line field. Any way of receiving the focus except a left-button press
-// on the field selects its whole text, so typing replaces it; a click places
-// the caret. The text has no length limit.
+// A one-line field. Receiving the focus selects the whole text, so typing
+// replaces it, except by a left-button press on the field, which places the
+// caret, and on return from a context menu or another window, which finds the
+// selection as it was. The text has no length limit.
 class TEdit : public QLineEdit {
   Q_OBJECT
 
@@ -16,6 +17,10 @@ class TEdit : public QLineEdit {
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  bool leftForAnotherWindow_ = false;
 };
 
 // A push button that Enter presses only while it has the focus and no Shift,

@@ -316,10 +316,22 @@ class MainWindowTest : public QObject {
 
   void clickPlacesTheCaretWithoutSelecting() {
     form_->Edit5->setText(QStringLiteral("12345"));
-    QTest::mouseClick(form_->Edit5, Qt::LeftButton, Qt::NoModifier, QPoint(80, 10));
+    QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      form_->Edit5->mapTo(form_.get(), QPoint(80, 10)));
     QCOMPARE(FocusWidget(), form_->Edit5);
     QVERIFY(!form_->Edit5->hasSelectedText());
     QCOMPARE(form_->Edit5->cursorPosition(), 5);
+
+    // Back from another window, the field has the selection it was left with.
+    form_->Edit5->setSelection(1, 2);
+    QWidget other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QCOMPARE(FocusWidget(), form_->Edit5);
+    QCOMPARE(form_->Edit5->selectedText(), QStringLiteral("23"));
+
     // A field takes text of any length.
     const QString longText(40000, u'7');
     form_->Edit5->setText(longText);
