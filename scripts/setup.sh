@@ -8,6 +8,8 @@ packages=(
   g++ cmake ninja-build clang-format
   # core tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the core on aarch64: cross compiler, GoogleTest sources and qemu-user
+  g++-aarch64-linux-gnu googletest qemu-user
   # desktop program
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-dejavu-extra
   # desktop tests: a real X server, a window manager and tools to look at it

@@ -19,7 +19,11 @@
 namespace quorvane {
 namespace {
 
+#if defined(QUORVANE_DIFFERENTIAL_OPERATIONS)
+constexpr int kOperations = QUORVANE_DIFFERENTIAL_OPERATIONS;
+#else
 constexpr int kOperations = 10'000'000;
+#endif
 
 std::string Show(ExtendedBits bits) {
   char text[40];
@@ -31,9 +35,11 @@ std::string Show(ExtendedBits bits) {
 // Counts differences and reports the first few.
 class Differences {
  public:
-  void Check(bool same, const std::string& what) {
+  // describe() gives the report; it runs only for a difference.
+  template <typename Describe>
+  void Check(bool same, Describe describe) {
     if (same) return;
-    if (++count_ <= 10) ADD_FAILURE() << what;
+    if (++count_ <= 10) ADD_FAILURE() << describe();
   }
   int Count() const { return count_; }
 
@@ -52,9 +58,10 @@ void CompareBinary(const char* name, Operands::Tie tie, std::uint64_t seed,
     const ExtendedBits b = operands.Partner(a, tie);
     const ExtendedBits expected = x87::ToBits(hardware(x87::FromBits(a), x87::FromBits(b)));
     const ExtendedBits actual = soft::ToBits(software(soft::FromBits(a), soft::FromBits(b)));
-    differences.Check(expected == actual, std::string(name) + " " + Show(a) + " " + Show(b) +
-                                              ": unit " + Show(expected) + ", software " +
-                                              Show(actual));
+    differences.Check(expected == actual, [&] {
+      return std::string(name) + " " + Show(a) + " " + Show(b) + ": unit " + Show(expected) +
+             ", software " + Show(actual);
+    });
   }
   EXPECT_EQ(differences.Count(), 0);
 }
@@ -96,7 +103,7 @@ TEST(ExtendedDifferential, Compare) {
     const soft::Extended v = soft::FromBits(b);
     differences.Check(
         x87::IsLess(x, y) == soft::IsLess(u, v) && x87::IsGreater(x, y) == soft::IsGreater(u, v),
-        "compare " + Show(a) + " " + Show(b));
+        [&] { return "compare " + Show(a) + " " + Show(b); });
   }
   EXPECT_EQ(differences.Count(), 0);
 }
@@ -114,8 +121,10 @@ TEST(ExtendedDifferential, RoundToInteger) {
                                : operands.Random(kExtendedBias - 3, kExtendedBias + 64);
     const ExtendedBits expected = x87::ToBits(HardRoundToInteger(x87::FromBits(a)));
     const ExtendedBits actual = soft::ToBits(soft::RoundToInteger(soft::FromBits(a)));
-    differences.Check(expected == actual, "round to integer " + Show(a) + ": unit " +
-                                              Show(expected) + ", software " + Show(actual));
+    differences.Check(expected == actual, [&] {
+      return "round to integer " + Show(a) + ": unit " + Show(expected) + ", software " +
+             Show(actual);
+    });
   }
   EXPECT_EQ(differences.Count(), 0);
 }
@@ -160,15 +169,16 @@ TEST(ExtendedDifferential, RoundToFigure) {
         std::bit_cast<std::uint32_t>(HardRoundToFigure(x87::FromBits(a), hardOverflow));
     const auto actual =
         std::bit_cast<std::uint32_t>(SoftRoundToFigure(soft::FromBits(a), softOverflow));
-    differences.Check(hardOverflow == softOverflow && expected == actual,
-                      "round to figure " + Show(a) + ": unit " + std::to_string(expected) +
-                          (hardOverflow ? " overflow" : "") + ", software " +
-                          std::to_string(actual) + (softOverflow ? " overflow" : ""));
+    differences.Check(hardOverflow == softOverflow && expected == actual, [&] {
+      return "round to figure " + Show(a) + ": unit " + std::to_string(expected) +
+             (hardOverflow ? " overflow" : "") + ", software " + std::to_string(actual) +
+             (softOverflow ? " overflow" : "");
+    });
     // The conversion operator rounds the same way, with infinities beyond.
     if (!hardOverflow) {
       differences.Check(
           std::bit_cast<std::uint32_t>(static_cast<float>(soft::FromBits(a))) == actual,
-          "float conversion " + Show(a));
+          [&] { return "float conversion " + Show(a); });
     }
   }
   EXPECT_EQ(differences.Count(), 0);
@@ -188,19 +198,19 @@ TEST(ExtendedDifferential, Conversions) {
     const std::uint64_t integer = operands.Bits() >> operands.Between(0, 63);
     differences.Check(
         x87::ToBits(HardFromUnsigned(integer)) == soft::ToBits(soft::FromUnsigned(integer)),
-        "from unsigned " + std::to_string(integer));
+        [&] { return "from unsigned " + std::to_string(integer); });
 
     const auto figureBits = static_cast<std::uint32_t>(operands.Bits());
     const auto figure = std::bit_cast<float>(figureBits);
     differences.Check(x87::ToBits(HardFromFigure(figure)) == soft::ToBits(soft::FromFigure(figure)),
-                      "from figure " + std::to_string(figureBits));
+                      [&] { return "from figure " + std::to_string(figureBits); });
 
     // An integral value below 2^63 back to its integer.
     const std::uint64_t small = integer >> 1;
     const ExtendedBits integral = soft::ToBits(soft::FromUnsigned(small));
     differences.Check(
         HardToUnsigned(x87::FromBits(integral)) == soft::ToUnsigned(soft::FromBits(integral)),
-        "to unsigned " + std::to_string(small));
+        [&] { return "to unsigned " + std::to_string(small); });
 
     // The parts and classes of any value.
     const ExtendedBits a = operands.Next();
@@ -213,7 +223,7 @@ TEST(ExtendedDifferential, Conversions) {
     if (!x87::IsNan(x) && !x87::IsInfinite(x) && !x87::IsZero(x)) {
       same = same && x87::BinaryExponent(x) == soft::BinaryExponent(u);
     }
-    differences.Check(same, "parts of " + Show(a));
+    differences.Check(same, [&] { return "parts of " + Show(a); });
   }
   EXPECT_EQ(differences.Count(), 0);
 }

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The core on the software extended arithmetic: its whole test suite built
+# for x86-64 with the software path (and the plain 64-bit integer code), then
+# cross-compiled for aarch64 and run under qemu-user. Both must give the
+# same digits as the x86 unit. Needs the packages of scripts/setup.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+common=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_WARNINGS_AS_ERRORS=ON
+  -DQUORVANE_BUILD_UI=OFF -DQUORVANE_BUILD_BENCHMARKS=OFF)
+
+softDir=${QUORVANE_SOFT_DIR:-build-soft}
+cmake -S . -B "$softDir" "${common[@]}" -DQUORVANE_SOFTWARE_EXTENDED=ON -DQUORVANE_PLAIN_INTEGERS=ON
+cmake --build "$softDir"
+ctest --test-dir "$softDir" --output-on-failure -j "$(nproc)"
+
+# GoogleTest for aarch64, built once from Debian's sources.
+toolchain=$PWD/cmake/aarch64-linux-gnu.cmake
+armDir=$(realpath -m "${QUORVANE_AARCH64_DIR:-build-aarch64}")
+gtestDir=$armDir/googletest
+if [[ ! -f $gtestDir/install/lib/cmake/GTest/GTestConfig.cmake ]]; then
+  cmake -S /usr/src/googletest -B "$gtestDir/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$gtestDir/install"
+  cmake --build "$gtestDir/build"
+  cmake --install "$gtestDir/build"
+fi
+
+cmake -S . -B "$armDir" "${common[@]}" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DGTest_DIR="$gtestDir/install/lib/cmake/GTest"
+cmake --build "$armDir"
+ctest --test-dir "$armDir" --output-on-failure -j "$(nproc)"
