@@ -6,7 +6,8 @@
 // force.
 #pragma once
 
-#include <array>
+#include <emmintrin.h>
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -24,21 +25,31 @@ static_assert(std::numeric_limits<long double>::digits == 64 &&
 
 using Extended = long double;
 
+// The memory image of a long double: significand, sign and exponent, and
+// six bytes of padding.
+struct LongDoubleImage {
+  std::uint64_t significand;
+  std::uint16_t signAndExponent;
+  std::uint16_t padding[3];
+};
+static_assert(sizeof(LongDoubleImage) == sizeof(Extended));
+
 constexpr ExtendedBits ToBits(Extended value) {
-  const auto bytes = std::bit_cast<std::array<unsigned char, sizeof(Extended)>>(value);
-  std::uint64_t significand = 0;
-  for (int i = 7; i >= 0; --i)
-    significand = (significand << 8) | bytes[static_cast<std::size_t>(i)];
-  return {significand, static_cast<std::uint16_t>(bytes[8] | (bytes[9] << 8))};
+  const auto image = std::bit_cast<LongDoubleImage>(value);
+  return {image.significand, image.signAndExponent};
 }
 
 constexpr Extended FromBits(ExtendedBits bits) {
-  std::array<unsigned char, sizeof(Extended)> bytes{};
-  for (std::size_t i = 0; i < 8; ++i)
-    bytes[i] = static_cast<unsigned char>(bits.significand >> (8 * i));
-  bytes[8] = static_cast<unsigned char>(bits.signAndExponent);
-  bytes[9] = static_cast<unsigned char>(bits.signAndExponent >> 8);
-  return std::bit_cast<Extended>(bytes);
+  if (std::is_constant_evaluated()) {
+    return std::bit_cast<Extended>(LongDoubleImage{bits.significand, bits.signAndExponent, {}});
+  }
+  // The image in one 16-byte store rather than several small ones, which the
+  // unit's 10-byte load would have to wait for one by one.
+  const __m128i image = _mm_set_epi64x(static_cast<long long>(bits.signAndExponent),
+                                       static_cast<long long>(bits.significand));
+  Extended value;
+  std::memcpy(&value, &image, sizeof value);
+  return value;
 }
 
 inline Extended Multiply(Extended a, Extended b) { return a * b; }

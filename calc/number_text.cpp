@@ -233,6 +233,12 @@ bool TryExactValue(const NumberSyntax& syntax, Extended& value) {
     value = syntax.negative ? Negate(FromUnsigned(0)) : FromUnsigned(0);
     return true;
   }
+  if (syntax.powerOfTen == 0) {
+    // A whole number: exact as it is.
+    const int shift = std::countl_zero(syntax.integer);
+    value = ComposeExtended(syntax.negative, syntax.integer << shift, -shift);
+    return true;
+  }
   ExtendedParts parts;
   if (syntax.powerOfTen < -19 || syntax.powerOfTen > 27 ||
       !ScaleExactly(syntax.integer, 0, static_cast<int>(syntax.powerOfTen), parts)) {

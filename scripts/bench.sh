@@ -1,33 +1,52 @@
 #!/usr/bin/env bash
-# Builds the core benchmarks with optimisation and runs them: our
-# conversions side by side with the standard library's on the same inputs,
-# and one whole calculation. Prints the speed ratios at the end.
+# Builds the core benchmarks with optimisation and runs them twice, on the
+# x86 unit's arithmetic and on the software arithmetic: our conversions side
+# by side with the standard library's on the same inputs, and one whole
+# calculation. Prints the speed ratios of each run at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
-buildDir=${QUORVANE_BENCH_DIR:-build-bench}
-cmake -S . -B "$buildDir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BUILD_UI=OFF \
-  -DQUORVANE_BUILD_TESTS=OFF -DQUORVANE_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$buildDir" --target quorvane_calc_benchmark
-
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
-"$buildDir/bench/quorvane_calc_benchmark" --benchmark_repetitions=5 \
-  --benchmark_report_aggregates_only=true --benchmark_out="$results" --benchmark_out_format=csv "$@"
+
+# Runs the benchmark built in $1 with the CMake options that follow.
+RunBenchmark() {
+  local buildDir=$1
+  shift
+  cmake -S . -B "$buildDir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BUILD_UI=OFF \
+    -DQUORVANE_BUILD_TESTS=OFF -DQUORVANE_BUILD_BENCHMARKS=ON "$@" >/dev/null
+  cmake --build "$buildDir" --target quorvane_calc_benchmark
+  "$buildDir/bench/quorvane_calc_benchmark" --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true --benchmark_out="$results" \
+    --benchmark_out_format=csv "${benchmarkArguments[@]}"
+}
 
 # Median CPU time per benchmark, then how many times faster ours is than the
-# fastest standard routine on the same inputs.
-awk -F, '
-  /^name,/ { header = 1; next }
-  !header { next }
-  $1 ~ /_median"?$/ { name = $1; gsub(/"|_median/, "", name); time[name] = $4 }
-  function min(a, b) { return a < b ? a : b }
-  END {
-    printf "\nTextToNumber: %.2fx faster than the fastest of strtold and from_chars\n",
-      min(time["StrtoldMix"], time["FromCharsMix"]) / time["TextToNumberMix"]
-    printf "NumberToText: %.2fx faster than the fastest of snprintf and to_chars\n",
-      min(time["SnprintfMix"], time["ToCharsMix"]) / time["NumberToTextMix"]
-    printf "CalculateOutputs on a typical form: %.0f ns\n", time["CalculateOutputsTypicalForm"]
-  }' "$results"
+# standard routines on the same inputs.
+PrintRatios() {
+  awk -F, -v label="$1" '
+    /^name,/ { header = 1; next }
+    !header { next }
+    $1 ~ /_median"?$/ { name = $1; gsub(/"|_median/, "", name); time[name] = $4 }
+    function min(a, b) { return a < b ? a : b }
+    END {
+      printf "\n%s\n", label
+      printf "TextToNumber: %.2fx faster than strtold, %.2fx than the fastest of strtold and from_chars\n",
+        time["StrtoldMix"] / time["TextToNumberMix"],
+        min(time["StrtoldMix"], time["FromCharsMix"]) / time["TextToNumberMix"]
+      printf "NumberToText: %.2fx faster than snprintf, %.2fx than the fastest of snprintf and to_chars\n",
+        time["SnprintfMix"] / time["NumberToTextMix"],
+        min(time["SnprintfMix"], time["ToCharsMix"]) / time["NumberToTextMix"]
+      printf "CalculateOutputs on a typical form: %.0f ns\n", time["CalculateOutputsTypicalForm"]
+    }' "$results"
+}
+
+benchmarkArguments=("$@")
+RunBenchmark "${QUORVANE_BENCH_DIR:-build-bench}" -DQUORVANE_SOFTWARE_EXTENDED=OFF
+unitRatios=$(PrintRatios "On the x86 unit's arithmetic:")
+RunBenchmark "${QUORVANE_BENCH_SOFT_DIR:-build-bench-soft}" -DQUORVANE_SOFTWARE_EXTENDED=ON
+softRatios=$(PrintRatios "On the software arithmetic:")
+echo "$unitRatios"
+echo "$softRatios"
