@@ -4,7 +4,34 @@
 #include <QKeyEvent>
 #include <limits>
 
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent) { setMaxLength(std::numeric_limits<int>::max()); }
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+  setMaxLength(std::numeric_limits<int>::max());
+  HideInactiveSelection();
+}
+
+void TEdit::changeEvent(QEvent* event) {
+  QLineEdit::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) {
+    HideInactiveSelection();
+  }
+}
+
+void TEdit::HideInactiveSelection() {
+  // Qt drops a field's selection when the focus moves on inside the window,
+  // but keeps drawing it while another window is active. Drawing it in the
+  // field's own colours there shows the selection only while the field has
+  // the focus.
+  QPalette colours = palette();
+  const QColor base = colours.color(QPalette::Inactive, QPalette::Base);
+  const QColor text = colours.color(QPalette::Inactive, QPalette::Text);
+  if (colours.color(QPalette::Inactive, QPalette::Highlight) == base &&
+      colours.color(QPalette::Inactive, QPalette::HighlightedText) == text) {
+    return;
+  }
+  colours.setColor(QPalette::Inactive, QPalette::Highlight, base);
+  colours.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
+  setPalette(colours);
+}
 
 void TEdit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);

@@ -8,7 +8,8 @@
 // A one-line field. Receiving the focus selects the whole text, so typing
 // replaces it, except by a left-button press on the field, which places the
 // caret, and on return from a context menu or another window, which finds the
-// selection as it was. The text has no length limit.
+// selection as it was. The selection shows only while the field has the
+// focus. The text has no length limit.
 class TEdit : public QLineEdit {
   Q_OBJECT
 
@@ -18,8 +19,11 @@ class TEdit : public QLineEdit {
  protected:
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  void HideInactiveSelection();
+
   bool leftForAnotherWindow_ = false;
 };
 

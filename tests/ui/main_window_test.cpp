@@ -324,9 +324,24 @@ class MainWindowTest : public QObject {
 
     // Back from another window, the field has the selection it was left with.
     form_->Edit5->setSelection(1, 2);
+    const QColor highlight = form_->Edit5->palette().color(QPalette::Active, QPalette::Highlight);
+    const auto showsHighlight = [&] {
+      const QImage image = form_->Edit5->grab().toImage();
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+          if (image.pixelColor(x, y) == highlight) {
+            return true;
+          }
+        }
+      }
+      return false;
+    };
+    QVERIFY(showsHighlight());
     QWidget other;
     other.show();
     QVERIFY(QTest::qWaitForWindowActive(&other));
+    // The selection shows only while the field has the focus.
+    QVERIFY(!showsHighlight());
     form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     QCOMPARE(FocusWidget(), form_->Edit5);

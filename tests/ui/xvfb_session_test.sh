@@ -41,6 +41,8 @@ pids+=($!)
 waitFor 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+# The figures typed below use "." as the decimal separator.
+export LC_ALL=C.UTF-8
 
 wmRunning() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 # A window manager draws the frame; started again should the first one quit
