@@ -82,7 +82,7 @@ class OuterSizeKeeper : public QObject {
     const QRect frame = window_->frameGeometry();
     const QRect client = window_->geometry();
     const QSize extra = frame.size() - client.size();
-    if (extra.isEmpty() || extra == QSize(0, 0)) {
+    if (extra.width() <= 0 && extra.height() <= 0) {
       return;
     }
     window_->removeEventFilter(this);
