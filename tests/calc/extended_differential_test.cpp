@@ -68,11 +68,13 @@ void CompareBinary(const char* name, Operands::Tie tie, std::uint64_t seed,
 
 // The unit's operations out of line, so that the compiler computes nothing
 // ahead with its own arithmetic.
-[[gnu::noipa]] long double HardMultiply(long double a, long double b) {
+QUORVANE_FP_ISOLATED long double HardMultiply(long double a, long double b) {
   return x87::Multiply(a, b);
 }
-[[gnu::noipa]] long double HardDivide(long double a, long double b) { return x87::Divide(a, b); }
-[[gnu::noipa]] long double HardAdd(long double a, long double b) { return x87::Add(a, b); }
+QUORVANE_FP_ISOLATED long double HardDivide(long double a, long double b) {
+  return x87::Divide(a, b);
+}
+QUORVANE_FP_ISOLATED long double HardAdd(long double a, long double b) { return x87::Add(a, b); }
 
 TEST(ExtendedDifferential, Multiply) {
   CompareBinary("multiply", Operands::Tie::kProduct, 1, HardMultiply, soft::Multiply);
@@ -108,7 +110,9 @@ TEST(ExtendedDifferential, Compare) {
   EXPECT_EQ(differences.Count(), 0);
 }
 
-[[gnu::noipa]] long double HardRoundToInteger(long double a) { return x87::RoundToInteger(a); }
+QUORVANE_FP_ISOLATED long double HardRoundToInteger(long double a) {
+  return x87::RoundToInteger(a);
+}
 
 TEST(ExtendedDifferential, RoundToInteger) {
   const ExtendedEnvironment environment;
@@ -129,7 +133,7 @@ TEST(ExtendedDifferential, RoundToInteger) {
   EXPECT_EQ(differences.Count(), 0);
 }
 
-[[gnu::noipa]] float HardRoundToFigure(long double a, bool& overflow) {
+QUORVANE_FP_ISOLATED float HardRoundToFigure(long double a, bool& overflow) {
   try {
     overflow = false;
     return x87::RoundToFigure(a);
@@ -184,11 +188,13 @@ TEST(ExtendedDifferential, RoundToFigure) {
   EXPECT_EQ(differences.Count(), 0);
 }
 
-[[gnu::noipa]] long double HardFromUnsigned(std::uint64_t value) {
+QUORVANE_FP_ISOLATED long double HardFromUnsigned(std::uint64_t value) {
   return x87::FromUnsigned(value);
 }
-[[gnu::noipa]] long double HardFromFigure(float value) { return x87::FromFigure(value); }
-[[gnu::noipa]] std::uint64_t HardToUnsigned(long double value) { return x87::ToUnsigned(value); }
+QUORVANE_FP_ISOLATED long double HardFromFigure(float value) { return x87::FromFigure(value); }
+QUORVANE_FP_ISOLATED std::uint64_t HardToUnsigned(long double value) {
+  return x87::ToUnsigned(value);
+}
 
 TEST(ExtendedDifferential, Conversions) {
   const ExtendedEnvironment environment;

@@ -136,8 +136,7 @@ TEST_F(TextToNumberTest, RejectsTextsThatAreNotNumbers) {
       "12abc",
       "1e5 5",
       "1\xC2\xA0",
-      "\xC2\xA0"
-      "1",
+      "\xC2\xA0\x31",  // a no-break space before 1
       "1\n",
       "１",
       "abc",
