@@ -198,6 +198,23 @@ class MainWindowTest : public QObject {
     QCOMPARE(form_->Button1->size(), QSize(97, 41));
   }
 
+  void focusScrollsTheControlIntoView() {
+    auto* scrollBox = form_->findChild<QScrollArea*>();
+    form_->resize(400, 300);
+    QTRY_VERIFY(scrollBox->verticalScrollBar()->isVisible());
+    const auto inView = [&](QWidget* control) {
+      const QRect bounds(control->mapTo(scrollBox->viewport(), QPoint(0, 0)), control->size());
+      return scrollBox->viewport()->rect().contains(bounds);
+    };
+    QVERIFY(!inView(form_->Button1));
+    Key(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(FocusWidget(), form_->Button1);
+    QVERIFY(inView(form_->Button1));
+    Key(Qt::Key_Tab);
+    QCOMPARE(FocusWidget(), form_->Edit1);
+    QVERIFY(inView(form_->Edit1));
+  }
+
   void tabCyclesThroughFieldsAndButton() {
     QList<QWidget*> order;
     for (int i = 1; i <= 27; ++i) {
