@@ -86,8 +86,13 @@ until [[ $(outerGeometry 2>/dev/null) == "197,114 716x480" ]]; do
   sleep 0.1
 done
 
+# The taskbar names the program by its window class and shows its icon; the
+# caption stays the window's own.
 [[ $(xprop -id "$window" WM_CLASS) == *'"quorvane", "Quorvane"'* ]] ||
   fail "window class: $(xprop -id "$window" WM_CLASS)"
+[[ $(xprop -id "$window" _NET_WM_ICON) == *'Icon (32 x 32)'* ]] || fail "no 32 x 32 window icon"
+[[ $(xprop -id "$window" _NET_WM_NAME) == '_NET_WM_NAME(UTF8_STRING) = "Weapon Quorvane"' ]] ||
+  fail "caption: $(xprop -id "$window" _NET_WM_NAME)"
 
 # Edit1 has the focus with its "0" selected: typing replaces it.
 xdotool type --delay 30 '100'
