@@ -61,6 +61,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 TApplication::~TApplication() {
   // The windows go before the application object that owns them.
   while (!forms_.empty()) {
+    forms_.back().form.reset();
+    forms_.back().forget();
     forms_.pop_back();
   }
   mainForm_ = nullptr;
@@ -88,12 +90,12 @@ void TApplication::SetTitle(const QString& title) {
 
 QWidget* TApplication::MainForm() const { return mainForm_; }
 
-void TApplication::AddForm(std::unique_ptr<QWidget> form) {
+void TApplication::AddForm(std::unique_ptr<QWidget> form, std::function<void()> forget) {
   if (mainForm_ == nullptr) {
     mainForm_ = form.get();
     mainForm_->installEventFilter(this);
   }
-  forms_.push_back(std::move(form));
+  forms_.push_back(OwnedForm{std::move(form), std::move(forget)});
 }
 
 void TApplication::ShowMainForm(int showCommand) {

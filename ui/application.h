@@ -62,7 +62,7 @@ class TApplication : public QApplication {
     reference = nullptr;
     auto form = std::make_unique<Form>();
     reference = form.get();
-    AddForm(std::move(form));
+    AddForm(std::move(form), [&reference] { reference = nullptr; });
   }
 
   QWidget* MainForm() const;
@@ -91,12 +91,18 @@ class TApplication : public QApplication {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void AddForm(std::unique_ptr<QWidget> form);
+  // Takes ownership of form; forget clears the reference that names it once
+  // it is destroyed.
+  void AddForm(std::unique_ptr<QWidget> form, std::function<void()> forget);
   static void ReadDecimalSymbol();
 
   QString title_;
   std::function<void()> initProc_;
-  std::vector<std::unique_ptr<QWidget>> forms_;
+  struct OwnedForm {
+    std::unique_ptr<QWidget> form;
+    std::function<void()> forget;
+  };
+  std::vector<OwnedForm> forms_;
   QWidget* mainForm_ = nullptr;
 };
 
