@@ -227,25 +227,72 @@ NumberSyntax ReadSyntax(std::string_view text, char separator) {
 
 // The value where integer arithmetic gives it without the floating-point
 // unit: zero, and up to 19 digits scaled by an exact power of ten.
-bool TryExactValue(const NumberSyntax& syntax, Extended& value) {
-  if (!syntax.integerFits) return false;
-  if (syntax.integer == 0) {
-    value = syntax.negative ? Negate(FromUnsigned(0)) : FromUnsigned(0);
+// The bits of (-1)^negative * significand * 2^exponent, bit 63 of the
+// significand set, in the normal range.
+ExtendedBits ComposeBits(bool negative, std::uint64_t significand, int exponent) {
+  return {significand,
+          static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (exponent + 63 + kExtendedBias))};
+}
+
+// The exact paths give the bits of their value, so that the value is formed
+// only once, where it is returned.
+bool TryExactValue(bool negative, std::uint64_t integer, std::int64_t powerOfTen,
+                   ExtendedBits& value) {
+  if (integer == 0) {
+    value = {0, static_cast<std::uint16_t>(negative ? 0x8000 : 0)};
     return true;
   }
-  if (syntax.powerOfTen == 0) {
+  if (powerOfTen == 0) {
     // A whole number: exact as it is.
-    const int shift = std::countl_zero(syntax.integer);
-    value = ComposeExtended(syntax.negative, syntax.integer << shift, -shift);
+    const int shift = std::countl_zero(integer);
+    value = ComposeBits(negative, integer << shift, -shift);
     return true;
   }
   ExtendedParts parts;
-  if (syntax.powerOfTen < -19 || syntax.powerOfTen > 27 ||
-      !ScaleExactly(syntax.integer, 0, static_cast<int>(syntax.powerOfTen), parts)) {
+  if (powerOfTen < -19 || powerOfTen > 27 ||
+      !ScaleExactly(integer, 0, static_cast<int>(powerOfTen), parts)) {
     return false;
   }
-  value = ComposeExtended(syntax.negative, parts.significand, parts.exponent);
+  value = ComposeBits(negative, parts.significand, parts.exponent);
   return true;
+}
+
+bool TryExactValue(const NumberSyntax& syntax, ExtendedBits& value) {
+  return syntax.integerFits &&
+         TryExactValue(syntax.negative, syntax.integer, syntax.powerOfTen, value);
+}
+
+// The forms people type most, read in one tight pass: a sign or none, then
+// 1 to 19 digits with at most one separator among or around them, and
+// nothing else. Returns false, having decided nothing, for any other text,
+// which then takes the general way. A space as the separator would meet the
+// spaces around a number, so it always goes the general way.
+bool TryShortText(std::string_view text, char separator, ExtendedBits& value) {
+  if (separator == ' ') return false;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  bool negative = false;
+  if (p != end && (*p == '-' || *p == '+')) {
+    negative = *p == '-';
+    ++p;
+  }
+  std::uint64_t integer = 0;
+  int digits = 0;
+  const char* separatorAt = nullptr;
+  for (; p != end; ++p) {
+    const auto digit = static_cast<unsigned>(*p - '0');
+    if (digit <= 9) {
+      integer = integer * 10 + digit;
+      ++digits;
+    } else if (*p == separator && separatorAt == nullptr) {
+      separatorAt = p;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || digits > 19) return false;
+  const std::int64_t fractionDigits = separatorAt == nullptr ? 0 : end - separatorAt - 1;
+  return TryExactValue(negative, integer, -fractionDigits, value);
 }
 
 // The value through the extended unit: every digit gathered with rounding,
@@ -268,9 +315,10 @@ QUORVANE_FP_ISOLATED Extended RoundedValue(const NumberSyntax& syntax, std::stri
 }  // namespace
 
 Extended TextToExtended(std::string_view text, char separator) {
+  ExtendedBits value;
+  if (TryShortText(text, separator, value)) return FromBits(value);
   const NumberSyntax syntax = ReadSyntax(text, separator);
-  Extended value;
-  if (TryExactValue(syntax, value)) return value;
+  if (TryExactValue(syntax, value)) return FromBits(value);
   return RoundedValue(syntax, text);
 }
 
@@ -359,9 +407,11 @@ char DecimalSymbol() { return decimalSymbol.load(std::memory_order_relaxed); }
 void SetDecimalSymbol(char symbol) { decimalSymbol.store(symbol, std::memory_order_relaxed); }
 
 ExtendedNumber TextToNumber(std::string_view text) {
-  const NumberSyntax syntax = ReadSyntax(text, DecimalSymbol());
-  Extended value;
-  if (TryExactValue(syntax, value)) return ToNumber(value);
+  const char separator = DecimalSymbol();
+  ExtendedBits value;
+  if (TryShortText(text, separator, value)) return ToNumber(FromBits(value));
+  const NumberSyntax syntax = ReadSyntax(text, separator);
+  if (TryExactValue(syntax, value)) return ToNumber(FromBits(value));
   const ExtendedEnvironment environment;
   return ToNumber(RoundedValue(syntax, text));
 }

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "calc/errors.h"
 #include "calc/fp_environment.h"
 #include "calc/number_text.h"
 #include "calc/number_text_unguarded.h"
@@ -93,6 +94,42 @@ TEST(NumberTextSweep, IntegerAndUnitPathsAgreeOnTexts) {
     const Extended fast = TextToExtended(text, '.');
     const Extended unit = TextToExtendedThroughUnit(text, '.');
     ASSERT_EQ(ToBits(fast), ToBits(unit)) << text;
+  }
+}
+
+// Short texts of the characters that matter, under separators that are
+// also signs, digits, the exponent letter or a space: the quick reading of
+// short texts and the general one agree on every text, valid or not.
+TEST(NumberTextSweep, IntegerAndUnitPathsAgreeUnderAnySeparator) {
+  const ExtendedEnvironment environment;
+  static constexpr char kAlphabet[] = "0123456789 +-.,eE5";
+  std::mt19937_64 random(8);
+  for (char separator : {'.', ',', ' ', 'e', '-', '+', '0', '5'}) {
+    for (int i = 0; i < 20000; ++i) {
+      std::string text;
+      const auto length = 1 + random() % 8;
+      for (std::uint64_t k = 0; k < length; ++k)
+        text += kAlphabet[random() % (sizeof kAlphabet - 1)];
+      SCOPED_TRACE("[" + text + "] with separator [" + separator + "]");
+      bool quickThrew = false;
+      bool unitThrew = false;
+      Extended quick{};
+      Extended unit{};
+      try {
+        quick = TextToExtended(text, separator);
+      } catch (const EConvertError&) {
+        quickThrew = true;
+      }
+      try {
+        unit = TextToExtendedThroughUnit(text, separator);
+      } catch (const EConvertError&) {
+        unitThrew = true;
+      }
+      ASSERT_EQ(quickThrew, unitThrew);
+      if (!quickThrew) {
+        ASSERT_EQ(ToBits(quick), ToBits(unit));
+      }
+    }
   }
 }
 
