@@ -45,9 +45,10 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // Built from the XPM data at once: reading an image file would first look
   // through every image format plug-in.
   setWindowIcon(QIcon(QPixmap(MAINICON)));
-  // The desktop entry quorvane.desktop names the program and its icon on the
-  // taskbar, apart from the main window's own caption.
-  setDesktopFileName(QStringLiteral("quorvane"));
+  // The desktop entry io.github.quorvane.Quorvane.desktop names the program
+  // and its icon on the taskbar, apart from the main window's own caption; on
+  // Wayland this is also the window's application id.
+  setDesktopFileName(QStringLiteral("io.github.quorvane.Quorvane"));
   // Only the main window's closing ends the loop, not that of the last window
   // (an error report at start-up is the only window then).
   setQuitOnLastWindowClosed(false);
