@@ -36,8 +36,17 @@ struct LongDoubleImage {
 static_assert(sizeof(LongDoubleImage) == sizeof(Extended));
 
 constexpr ExtendedBits ToBits(Extended value) {
-  const auto image = std::bit_cast<LongDoubleImage>(value);
-  return {image.significand, image.signAndExponent};
+  if (std::is_constant_evaluated()) {
+    const auto image = std::bit_cast<LongDoubleImage>(value);
+    return {image.significand, image.signAndExponent};
+  }
+  // Straight from the value's memory, where an argument already lies,
+  // rather than through the unit and a store of its own.
+  ExtendedBits bits;
+  std::memcpy(&bits.significand, &value, sizeof bits.significand);
+  std::memcpy(&bits.signAndExponent, reinterpret_cast<const unsigned char*>(&value) + 8,
+              sizeof bits.signAndExponent);
+  return bits;
 }
 
 constexpr Extended FromBits(ExtendedBits bits) {
@@ -95,18 +104,6 @@ inline std::uint64_t ToUnsigned(Extended integralValue) {
 constexpr Extended ComposeExtended(bool negative, std::uint64_t significand, int exponent) {
   return FromBits({significand, static_cast<std::uint16_t>((negative ? 0x8000 : 0) |
                                                            (exponent + 63 + kExtendedBias))});
-}
-
-// Splits a finite, normal |value| into significand * 2^exponent with bit 63
-// of the significand set. Returns false for zero, subnormal values,
-// infinities and NaN.
-inline bool DecomposeExtended(Extended value, std::uint64_t& significand, int& exponent) {
-  const ExtendedBits bits = ToBits(value);
-  const int biased = bits.signAndExponent & 0x7FFF;
-  if (biased == 0 || biased == kExtendedMaxBiased || (bits.significand >> 63) == 0) return false;
-  significand = bits.significand;
-  exponent = biased - kExtendedBias - 63;
-  return true;
 }
 
 // e with 2^e <= |value| < 2^(e+1), for a finite value other than zero.

@@ -98,10 +98,8 @@ std::uint64_t EighteenDigits(Extended magnitude, int& n) {
 // The 18 leading digits through integer arithmetic, where that applies: the
 // same digits as EighteenDigits without the floating-point unit. The sign of
 // the value is ignored.
-bool TryEighteenDigitsExactly(Extended magnitude, std::uint64_t& digits, int& n) {
-  std::uint64_t significand;
-  int exponent;
-  if (!DecomposeExtended(magnitude, significand, exponent)) return false;
+bool TryEighteenDigitsExactly(std::uint64_t significand, int exponent, std::uint64_t& digits,
+                              int& n) {
   n = (((exponent + 63) * 19728) >> 16) + 1;
   const int trailingZeros = std::countr_zero(significand);
   ExtendedParts scaled;
@@ -149,15 +147,32 @@ DecimalForm ToDecimalForm(std::uint64_t digits18, int n) {
   return form;
 }
 
-void AppendDecimal(std::string& text, int value) {
-  char reversed[12];
-  int count = 0;
-  do {
-    reversed[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (count > 0) text.push_back(reversed[--count]);
-}
+// A text being laid out, in place: a number's text has at most 23
+// characters.
+class TextBuffer {
+ public:
+  void Put(char c) { chars_[length_++] = c; }
+  void Put(const char* from, int count) {
+    for (int i = 0; i < count; ++i) chars_[length_++] = from[i];
+  }
+  void Fill(char c, int count) {
+    for (int i = 0; i < count; ++i) chars_[length_++] = c;
+  }
+  void PutDecimal(int value) {
+    char reversed[12];
+    int count = 0;
+    do {
+      reversed[count++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    while (count > 0) Put(reversed[--count]);
+  }
+  std::string Text() const { return std::string(chars_, length_); }
+
+ private:
+  char chars_[32];
+  std::size_t length_ = 0;
+};
 
 // What the syntax pass finds in a valid number text.
 struct NumberSyntax {
@@ -327,50 +342,51 @@ namespace {
 // The text of a value other than zero from its decimal form.
 std::string LayOut(bool negative, const DecimalForm& form, char separator) {
   const int n = form.exponent;
-  std::string text;
-  text.reserve(24);
-  if (negative) text.push_back('-');
+  TextBuffer text;
+  if (negative) text.Put('-');
   if (n > 15 || n < -3) {
-    text.push_back(form.digits[0]);
+    text.Put(form.digits[0]);
     if (form.count > 1) {
-      text.push_back(separator);
-      text.append(form.digits + 1, static_cast<std::size_t>(form.count - 1));
+      text.Put(separator);
+      text.Put(form.digits + 1, form.count - 1);
     }
-    text.push_back('E');
-    if (n - 1 < 0) text.push_back('-');
-    AppendDecimal(text, n - 1 < 0 ? 1 - n : n - 1);
+    text.Put('E');
+    if (n - 1 < 0) text.Put('-');
+    text.PutDecimal(n - 1 < 0 ? 1 - n : n - 1);
   } else if (n >= 1) {
     if (form.count <= n) {
-      text.append(form.digits, static_cast<std::size_t>(form.count));
-      text.append(static_cast<std::size_t>(n - form.count), '0');
+      text.Put(form.digits, form.count);
+      text.Fill('0', n - form.count);
     } else {
-      text.append(form.digits, static_cast<std::size_t>(n));
-      text.push_back(separator);
-      text.append(form.digits + n, static_cast<std::size_t>(form.count - n));
+      text.Put(form.digits, n);
+      text.Put(separator);
+      text.Put(form.digits + n, form.count - n);
     }
   } else {
-    text.push_back('0');
-    text.push_back(separator);
-    text.append(static_cast<std::size_t>(-n), '0');
-    text.append(form.digits, static_cast<std::size_t>(form.count));
+    text.Put('0');
+    text.Put(separator);
+    text.Fill('0', -n);
+    text.Put(form.digits, form.count);
   }
-  return text;
+  return text.Text();
 }
 
 // The text where integer arithmetic gives it: zero and every normal value
-// whose scaling is a single exact-operand rounding.
-bool TryTextExactly(Extended value, char separator, std::string& text) {
-  const bool negative = IsNegative(value);
-  std::uint64_t significand;
-  int exponent;
-  if (!DecomposeExtended(value, significand, exponent)) {
-    if (!IsZero(value)) return false;
+// whose scaling is a single exact-operand rounding. Works on the bits alone.
+bool TryTextExactly(ExtendedBits bits, char separator, std::string& text) {
+  const bool negative = (bits.signAndExponent & 0x8000) != 0;
+  const int biased = bits.signAndExponent & 0x7FFF;
+  if (biased == 0 && bits.significand == 0) {
     text.assign(1, '0');
     return true;
   }
+  // Normal values only.
+  if (biased == 0 || biased == kExtendedMaxBiased || (bits.significand >> 63) == 0) return false;
   std::uint64_t digits18;
   int n;
-  if (!TryEighteenDigitsExactly(value, digits18, n)) return false;
+  if (!TryEighteenDigitsExactly(bits.significand, biased - kExtendedBias - 63, digits18, n)) {
+    return false;
+  }
   text = LayOut(negative, ToDecimalForm(digits18, n), separator);
   return true;
 }
@@ -398,7 +414,7 @@ std::string ExtendedToTextThroughUnit(Extended value, char separator) {
 
 std::string ExtendedToText(Extended value, char separator) {
   std::string text;
-  if (TryTextExactly(value, separator, text)) return text;
+  if (TryTextExactly(ToBits(value), separator, text)) return text;
   return RoundedText(value, separator);
 }
 
@@ -420,7 +436,7 @@ std::string NumberToText(ExtendedNumber number) {
   const Extended value = FromNumber(number);
   const char separator = DecimalSymbol();
   std::string text;
-  if (TryTextExactly(value, separator, text)) return text;
+  if (TryTextExactly(ToBits(value), separator, text)) return text;
   const ExtendedEnvironment environment;
   return RoundedText(value, separator);
 }

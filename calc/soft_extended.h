@@ -127,17 +127,6 @@ constexpr Extended ComposeExtended(bool negative, std::uint64_t significand, int
   return Pack(negative, exponent + 63 + kExtendedBias, significand);
 }
 
-// Splits a finite, normal |value| into significand * 2^exponent with bit 63
-// of the significand set. Returns false for zero, subnormal values,
-// infinities and NaN.
-constexpr bool DecomposeExtended(Extended value, std::uint64_t& significand, int& exponent) {
-  const int biased = value.BiasedExponent();
-  if (biased == 0 || biased == kExtendedMaxBiased || (value.Significand() >> 63) == 0) return false;
-  significand = value.Significand();
-  exponent = biased - kExtendedBias - 63;
-  return true;
-}
-
 // e with 2^e <= |value| < 2^(e+1), for a finite value other than zero.
 constexpr int BinaryExponent(Extended value) {
   const int biased = value.BiasedExponent();
