@@ -1,0 +1,222 @@
+// The main window as assistive technology and high-resolution displays see
+// it: the names a screen reader speaks, and the design scaled to 120 and 144
+// pixels per inch, drawn without clipped or overlapping controls.
+#include <QAccessible>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "ui/application.h"
+#include "ui/unit1.h"
+
+namespace {
+
+QString AccessibleName(QWidget* widget) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+  return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
+}
+
+QAccessible::Role AccessibleRole(QWidget* widget) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+  return accessible != nullptr ? accessible->role() : QAccessible::NoRole;
+}
+
+QList<QWidget*> Controls(const TForm1& form) {
+  return form.ClientArea->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+}
+
+int Scaled(int value, int numerator, int denominator) {
+  return static_cast<int>(std::lround(static_cast<double>(value) * numerator / denominator));
+}
+
+// The smallest rectangle around every pixel of area, outside the rectangles
+// in others, that differs from the colour most pixels there have (the
+// background).
+QRect InkBounds(const QImage& image, const QRect& area, const QList<QRect>& others = {}) {
+  const auto skipped = [&](int x, int y) {
+    return std::any_of(others.cbegin(), others.cend(),
+                       [&](const QRect& other) { return other.contains(x, y); });
+  };
+  QHash<QRgb, int> counts;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (skipped(x, y)) {
+        continue;
+      }
+      ++counts[image.pixel(x, y)];
+    }
+  }
+  QRgb background = 0;
+  int most = -1;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    if (it.value() > most) {
+      most = it.value();
+      background = it.key();
+    }
+  }
+  QRect ink;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (!skipped(x, y) && image.pixel(x, y) != background) {
+        ink |= QRect(x, y, 1, 1);
+      }
+    }
+  }
+  return ink;
+}
+
+}  // namespace
+
+class DesktopWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void screenReaderNames() {
+    TForm1 form;
+    QHash<int, QLabel*> rowHeadings;
+    QHash<int, QLabel*> columnHeadings;
+    for (int number = 1; number <= 11; ++number) {
+      auto* label = form.findChild<QLabel*>(QStringLiteral("Label%1").arg(number));
+      (number <= 3 ? columnHeadings[label->x()] : rowHeadings[label->y()]) = label;
+    }
+    // An input field is named by its row's and its column's headings, in the
+    // window's own words.
+    for (int number = 1; number <= 24; ++number) {
+      auto* field = form.findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(number));
+      QVERIFY(rowHeadings.contains(field->y()) && columnHeadings.contains(field->x()));
+      const QString expected = rowHeadings[field->y()]->text() + QStringLiteral(", ") +
+                               columnHeadings[field->x()]->text().toLower();
+      QCOMPARE(AccessibleName(field), expected);
+      QCOMPARE(AccessibleRole(field), QAccessible::EditableText);
+    }
+    const QList<std::pair<QWidget*, QString>> others{
+        {form.Edit25, QStringLiteral("Weapon output in 1 second")},
+        {form.Edit26, QStringLiteral("Weapon output in 10 seconds")},
+        {form.Edit27, QStringLiteral("Weapon output in 30 seconds")},
+        {form.Button1, QStringLiteral("Calculate")}};
+    for (const auto& [control, name] : others) {
+      QCOMPARE(AccessibleName(control), name);
+    }
+    QCOMPARE(AccessibleRole(form.Button1), QAccessible::Button);
+
+    // Labels are read as static text and still never take the focus.
+    for (QLabel* label : form.ClientArea->findChildren<QLabel*>()) {
+      QCOMPARE(AccessibleRole(label), QAccessible::StaticText);
+      QCOMPARE(AccessibleName(label), label->text());
+      QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+      QVERIFY(label->buddy() == nullptr);
+    }
+    // The names leave the focus cycle as it was: fields in order, then the
+    // button.
+    QWidget* control = form.Edit1;
+    for (int step = 2; step <= 27; ++step) {
+      control = control->nextInFocusChain();
+      QCOMPARE(control->objectName(), QStringLiteral("Edit%1").arg(step));
+    }
+    QCOMPARE(control->nextInFocusChain(), form.Button1);
+  }
+
+  void highResolution_data() {
+    QTest::addColumn<int>("pixelsPerInch");
+    QTest::addColumn<int>("fontPixels");
+    QTest::newRow("120 dpi") << 120 << 14;
+    QTest::newRow("144 dpi") << 144 << 17;
+  }
+
+  void highResolution() {
+    QFETCH(int, pixelsPerInch);
+    QFETCH(int, fontPixels);
+    const TForm1 design(nullptr, 96);
+    TForm1 form(nullptr, pixelsPerInch);
+    QCOMPARE(form.font().pixelSize(), fontPixels);
+    const QFontMetrics metrics(form.font());
+    const int textHeight = metrics.height();
+    const int designTextHeight = design.property("textHeight").toInt();
+    QVERIFY(textHeight > designTextHeight);
+
+    // Every control's edges scale by the text height over the design's;
+    // fields take their font's height plus the border, labels their caption's
+    // size; the outer size stays.
+    int rangeRight = 0;
+    int rangeBottom = 0;
+    for (QWidget* control : Controls(form)) {
+      const QRect from = design.ClientArea->findChild<QWidget*>(control->objectName())->geometry();
+      const QPoint topLeft(Scaled(from.x(), textHeight, designTextHeight),
+                           Scaled(from.y(), textHeight, designTextHeight));
+      QSize size(Scaled(from.x() + from.width(), textHeight, designTextHeight) - topLeft.x(),
+                 Scaled(from.y() + from.height(), textHeight, designTextHeight) - topLeft.y());
+      if (qobject_cast<QLineEdit*>(control) != nullptr) {
+        size.setHeight(textHeight + design.property("autoSizeBorder").toInt());
+      } else if (const auto* label = qobject_cast<QLabel*>(control)) {
+        size = QSize(metrics.horizontalAdvance(label->text()), textHeight);
+      }
+      QCOMPARE(control->geometry(), QRect(topLeft, size));
+      rangeRight = std::max(rangeRight, control->geometry().right() + 1);
+      rangeBottom = std::max(rangeBottom, control->geometry().bottom() + 1);
+    }
+    QCOMPARE(form.ClientArea->size(), QSize(rangeRight, rangeBottom));
+    QCOMPARE(form.size(), QSize(716, 480));
+
+    // No two controls share a pixel.
+    const QList<QWidget*> controls = Controls(form);
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+      for (qsizetype j = i + 1; j < controls.size(); ++j) {
+        QVERIFY2(!controls[i]->geometry().intersects(controls[j]->geometry()),
+                 qPrintable(controls[i]->objectName() + QStringLiteral(" overlaps ") +
+                            controls[j]->objectName()));
+      }
+    }
+
+    // The picture of the whole client area: each label's caption is drawn
+    // whole, as large as the font makes it, and inside the label.
+    form.ClientArea->ensurePolished();
+    const QImage shot = form.ClientArea->grab().toImage();
+    QCOMPARE(shot.size(), form.ClientArea->size());
+    for (QLabel* label : form.ClientArea->findChildren<QLabel*>()) {
+      QList<QRect> others;
+      for (const QWidget* other : controls) {
+        if (other != label) {
+          others << other->geometry();
+        }
+      }
+      const QRect around = label->geometry().adjusted(-3, -3, 3, 3) & shot.rect();
+      const QRect ink = InkBounds(shot, around, others);
+      const QRect glyphs = metrics.tightBoundingRect(label->text());
+      QVERIFY2(label->geometry().contains(ink), qPrintable(label->objectName()));
+      QVERIFY2(ink.width() >= glyphs.width() - 1 && ink.height() >= glyphs.height() - 1,
+               qPrintable(label->objectName() + QStringLiteral(" is clipped")));
+    }
+    // A field's text area holds a whole line of its font, and the button's
+    // face its caption with room around it.
+    for (QLineEdit* field : form.ClientArea->findChildren<QLineEdit*>()) {
+      QStyleOptionFrame option;
+      option.initFrom(field);
+      option.rect = field->rect();
+      option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+      const QRect contents =
+          field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+      QVERIFY2(contents.height() >= textHeight, qPrintable(field->objectName()));
+      const QRect fieldInk = InkBounds(shot, field->geometry().adjusted(2, 2, -2, -2));
+      QVERIFY2(fieldInk.height() >= metrics.tightBoundingRect(QStringLiteral("0")).height() - 1,
+               qPrintable(field->objectName() + QStringLiteral(" text is clipped")));
+    }
+    QVERIFY(form.Button1->width() >=
+            metrics.horizontalAdvance(form.Button1->text()) + 2 * textHeight);
+    QVERIFY(form.Button1->height() >= 2 * textHeight);
+  }
+};
+
+int main(int argc, char** argv) {
+  TApplication application(argc, argv);
+  application.SetTitle(QStringLiteral("Quorvane"));
+  DesktopWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "desktop_window_test.moc"
