@@ -3,10 +3,12 @@
 // core performs goes through this header, which picks one of two
 // implementations that give the same bits:
 //
+// - the software implementation (soft_extended.h), on every processor: the
+//   same code everywhere, independent of any floating-point settings, and on
+//   x86-64 faster than the unit once the unit's settings must be switched;
 // - the x86 floating-point unit itself (hard_extended.h), with g++ or clang on
-//   x86-64 where long double is that format, unless
-//   QUORVANE_SOFTWARE_EXTENDED is defined;
-// - the software implementation (soft_extended.h) everywhere else.
+//   x86-64, where long double is that format, when QUORVANE_X87_EXTENDED is
+//   defined. It is the reference that the software is checked against.
 #pragma once
 
 #if defined(__x86_64__) && defined(__GNUC__) && __LDBL_MANT_DIG__ == 64
@@ -14,7 +16,11 @@
 #define QUORVANE_LONG_DOUBLE_IS_EXTENDED 1
 #endif
 
-#if !defined(QUORVANE_LONG_DOUBLE_IS_EXTENDED) && !defined(QUORVANE_SOFTWARE_EXTENDED)
+#if defined(QUORVANE_X87_EXTENDED)
+#if !defined(QUORVANE_LONG_DOUBLE_IS_EXTENDED)
+#error "QUORVANE_X87_EXTENDED needs x86-64 with g++ or clang"
+#endif
+#else
 #define QUORVANE_SOFTWARE_EXTENDED 1
 #endif
 

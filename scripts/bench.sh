@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the core benchmarks with optimisation and runs them twice, on the
-# x86 unit's arithmetic and on the software arithmetic: our conversions side
+# software arithmetic and on the x86 unit's: our conversions side
 # by side with the standard library's on the same inputs, and one whole
 # calculation. Prints the speed ratios of each run at the end.
 set -euo pipefail
@@ -44,9 +44,9 @@ PrintRatios() {
 }
 
 benchmarkArguments=("$@")
-RunBenchmark "${QUORVANE_BENCH_DIR:-build-bench}" -DQUORVANE_SOFTWARE_EXTENDED=OFF
+RunBenchmark "${QUORVANE_BENCH_DIR:-build-bench}" -DQUORVANE_X87_EXTENDED=OFF
+softRatios=$(PrintRatios "On the software arithmetic (the default):")
+RunBenchmark "${QUORVANE_BENCH_X87_DIR:-build-bench-x87}" -DQUORVANE_X87_EXTENDED=ON
 unitRatios=$(PrintRatios "On the x86 unit's arithmetic:")
-RunBenchmark "${QUORVANE_BENCH_SOFT_DIR:-build-bench-soft}" -DQUORVANE_SOFTWARE_EXTENDED=ON
-softRatios=$(PrintRatios "On the software arithmetic:")
-echo "$unitRatios"
 echo "$softRatios"
+echo "$unitRatios"

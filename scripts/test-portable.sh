@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# The core on the software extended arithmetic: its whole test suite built
-# for x86-64 with the software path (and the plain 64-bit integer code), then
-# cross-compiled for aarch64 and run under qemu-user. Both must give the
-# same digits as the x86 unit. Needs the packages of scripts/setup.sh.
+# The core beyond the default build: its whole test suite on the x86 unit's
+# arithmetic (with the plain 64-bit integer code), then cross-compiled for
+# aarch64 and run under qemu-user. Every build must give the same digits.
+# Needs the packages of scripts/setup.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 common=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_WARNINGS_AS_ERRORS=ON
   -DQUORVANE_BUILD_UI=OFF -DQUORVANE_BUILD_BENCHMARKS=OFF)
 
-softDir=${QUORVANE_SOFT_DIR:-build-soft}
-cmake -S . -B "$softDir" "${common[@]}" -DQUORVANE_SOFTWARE_EXTENDED=ON -DQUORVANE_PLAIN_INTEGERS=ON
-cmake --build "$softDir"
-ctest --test-dir "$softDir" --output-on-failure -j "$(nproc)"
+x87Dir=${QUORVANE_X87_DIR:-build-x87}
+cmake -S . -B "$x87Dir" "${common[@]}" -DQUORVANE_X87_EXTENDED=ON -DQUORVANE_PLAIN_INTEGERS=ON
+cmake --build "$x87Dir"
+ctest --test-dir "$x87Dir" --output-on-failure -j "$(nproc)"
 
 # GoogleTest for aarch64, built once from Debian's sources.
 toolchain=$PWD/cmake/aarch64-linux-gnu.cmake

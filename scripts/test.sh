@@ -11,8 +11,7 @@ cmake -S . -B "$buildDir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_
 cmake --build "$buildDir"
 ctest --test-dir "$buildDir" --output-on-failure -j "$(nproc)"
 
-# The core on the software extended arithmetic: on x86-64, and on aarch64
-# under qemu-user.
+# The core on the x86 unit's arithmetic, and on aarch64 under qemu-user.
 bash scripts/test-portable.sh
 
 # The same suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
