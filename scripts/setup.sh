@@ -14,6 +14,13 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-dejavu-extra
   # desktop tests: a real X server, a window manager and tools to look at it
   xvfb xauth openbox x11-utils xdotool xclip
+  # installation and package: the desktop's validators, and what CPack needs
+  # to read the program's library dependencies
+  desktop-file-utils appstream dpkg-dev file
+  # accessibility and Wayland tests: the accessibility bus and a screen
+  # reader's library, a session bus, a headless Wayland compositor with Qt's
+  # Wayland plug-in, and xrdb to set an X server's resolution
+  at-spi2-core python3-pyatspi dbus weston qt6-wayland x11-xserver-utils
   # fuzz targets: clang with libFuzzer and the sanitizer runtimes
   clang-14 libclang-rt-14-dev
 )

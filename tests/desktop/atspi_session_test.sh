@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Starts the real program with its accessibility bridge on a private session
+# bus, under a private X server or a headless Wayland compositor, and checks
+# it through AT-SPI, as a screen reader sees it: every control's name, and a
+# calculation typed and pressed through the accessibility interfaces. Under
+# Wayland no input device exists to type with, so this is how the program is
+# driven there, through the same interfaces assistive technology uses.
+#
+# Usage: atspi_session_test.sh x11|x11-144dpi|wayland PATH_TO_QUORVANE
+set -euo pipefail
+
+mode=${1:?usage: atspi_session_test.sh x11|x11-144dpi|wayland PATH_TO_QUORVANE}
+program=${2:?usage: atspi_session_test.sh x11|x11-144dpi|wayland PATH_TO_QUORVANE}
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  for log in "$work"/*.log; do
+    [[ -s $log ]] && printf '%s:\n%s\n' "${log##*/}" "$(tail -n 20 "$log")" >&2
+  done
+  exit 1
+}
+
+# waitFor SECONDS COMMAND...: retries COMMAND until it succeeds.
+waitFor() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export LC_ALL=C.UTF-8
+checkArgs=()
+
+case $mode in
+  x11 | x11-144dpi)
+    # -noreset keeps the resources below when their setter disconnects.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+    pids+=($!)
+    waitFor 30 test -s "$work/display" || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$work/display")"
+    export QT_QPA_PLATFORM=xcb
+    if [[ $mode == x11-144dpi ]]; then
+      # How desktops tell programs the screen's resolution.
+      echo "Xft.dpi: 144" | xrdb -nocpp -merge || fail "could not set Xft.dpi"
+      checkArgs+=(--scaled)
+    fi
+    ;;
+  wayland)
+    socket=quorvane-test-$$
+    weston --backend=headless-backend.so --socket="$socket" --idle-time=0 --no-config \
+      >"$work/weston.log" 2>&1 &
+    pids+=($!)
+    waitFor 30 test -S "$XDG_RUNTIME_DIR/$socket" || fail "weston did not start"
+    export WAYLAND_DISPLAY=$socket
+    export QT_QPA_PLATFORM=wayland
+    ;;
+  *)
+    fail "unknown mode $mode"
+    ;;
+esac
+
+# A private session bus; the accessibility bus is started on it on demand.
+dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1 &
+pids+=($!)
+waitFor 30 test -s "$work/bus" || fail "the session bus did not start"
+DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+export DBUS_SESSION_BUS_ADDRESS
+# Qt's bridge otherwise waits for a desktop setting that turns it on.
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+"$program" >"$work/program.log" 2>&1 &
+programPid=$!
+pids+=("$programPid")
+
+# The system Python, which has the Debian package of pyatspi.
+timeout 120 /usr/bin/python3 "$here/atspi_check.py" "${checkArgs[@]}" 2>"$work/check.log" ||
+  fail "$(cat "$work/check.log")"
+kill -0 "$programPid" 2>/dev/null || fail "the program ended early"
+echo "PASS ($mode)"
