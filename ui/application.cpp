@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 #include <utility>
 
 #include "calc/number_text.h"
@@ -16,16 +18,61 @@
 
 TApplication* Application = nullptr;
 
+namespace {
+
+// Characters kept from each end of a long text before it is measured: more
+// than any screen shows on one line.
+constexpr qsizetype kKeptAtEachEnd = 300;
+
+// The box's text is at most this part of the screen's width.
+int MaxTextWidth(const QWidget* box) {
+  const QScreen* screen = box->screen();
+  const int screenWidth = screen != nullptr ? screen->availableGeometry().width() : 800;
+  return std::max(200, screenWidth / 2);
+}
+
+}  // namespace
+
+QString DisplayedReportText(const QString& text, const QFontMetrics& metrics, int maxWidth) {
+  QString shown;
+  if (text.size() > 2 * kKeptAtEachEnd) {
+    // Cut between whole characters, never inside a surrogate pair.
+    qsizetype headEnd = kKeptAtEachEnd;
+    if (text.at(headEnd - 1).isHighSurrogate()) --headEnd;
+    qsizetype tailStart = text.size() - kKeptAtEachEnd;
+    if (text.at(tailStart).isLowSurrogate()) ++tailStart;
+    shown = text.left(headEnd) + QChar(0x2026) + text.mid(tailStart);
+  } else {
+    shown = text;
+  }
+  // Control characters, line breaks included, would break the one line up or
+  // show as nothing: show their symbols instead.
+  for (QChar& c : shown) {
+    if (c.unicode() < 0x20) {
+      c = QChar(0x2400 + c.unicode());
+    } else if (c.unicode() == 0x7F) {
+      c = QChar(0x2421);
+    }
+  }
+  if (shown.size() != text.size() || metrics.horizontalAdvance(shown) > maxWidth) {
+    shown = metrics.elidedText(shown, Qt::ElideMiddle, maxWidth);
+  }
+  return shown;
+}
+
 TErrorBox::TErrorBox(const QString& caption, const QString& text)
-    : QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok) {
+    : QMessageBox(QMessageBox::Critical, caption, QString(), QMessageBox::Ok), fullText_(text) {
   // Messages quote what the user typed: never read them as markup.
   setTextFormat(Qt::PlainText);
   setWindowModality(Qt::ApplicationModal);
+  setText(DisplayedReportText(text, fontMetrics(), MaxTextWidth(this)));
 }
+
+QString TErrorBox::FullText() const { return fullText_; }
 
 QString TErrorBox::CopyText() const {
   const QString separator = QStringLiteral("---------------------------\n");
-  QString copy = separator + windowTitle() + u'\n' + separator + text() + u'\n' + separator;
+  QString copy = separator + windowTitle() + u'\n' + separator + fullText_ + u'\n' + separator;
   for (const QAbstractButton* button : buttons()) {
     copy += button->text().remove(u'&') + QStringLiteral("   ");
   }
@@ -151,7 +198,7 @@ std::string ReportText(std::string_view message) {
 
 void TApplication::ShowException(const quorvane::Exception& error) {
   const QPointer<QWidget> wasActive = activeWindow();
-  TErrorBox box(title_, QString::fromStdString(ReportText(error.what())));
+  TErrorBox box(title_, QString::fromStdString(ReportText(error.Message())));
   box.exec();
   if (wasActive != nullptr && wasActive->isVisible()) {
     wasActive->activateWindow();

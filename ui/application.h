@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
@@ -23,19 +24,33 @@ enum ShowCommand : int {
 };
 
 // The error report's box: the standard message box, to which Ctrl+C copies
-// its caption, text and button in the layout Windows users know.
+// its caption, text and button in the layout Windows users know. A text too
+// long or too strange to show whole (a pasted megabyte, line breaks, control
+// characters) is shown shortened so that the box fits on the screen; Ctrl+C
+// still copies the whole text.
 class TErrorBox : public QMessageBox {
   Q_OBJECT
 
  public:
   TErrorBox(const QString& caption, const QString& text);
 
+  // The whole text, as reported.
+  QString FullText() const;
   // The text that Ctrl+C puts on the clipboard.
   QString CopyText() const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QString fullText_;
 };
+
+// What the error box shows of text: control characters as their visible
+// symbols, and a text wider than maxWidth pixels in metrics shortened in the
+// middle with "…". Works in time independent of the text's length beyond its
+// first and last few hundred characters.
+QString DisplayedReportText(const QString& text, const QFontMetrics& metrics, int maxWidth);
 
 class TApplication : public QApplication {
   Q_OBJECT

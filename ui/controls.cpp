@@ -2,6 +2,11 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTextLayout>
+#include <algorithm>
 #include <limits>
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
@@ -52,6 +57,72 @@ void TEdit::focusInEvent(QFocusEvent* event) {
 void TEdit::focusOutEvent(QFocusEvent* event) {
   leftForAnotherWindow_ = event->reason() == Qt::ActiveWindowFocusReason;
   QLineEdit::focusOutEvent(event);
+}
+
+void TEdit::paintEvent(QPaintEvent* event) {
+  if (text().size() <= kLongText) {
+    QLineEdit::paintEvent(event);
+    return;
+  }
+  PaintLongText();
+}
+
+void TEdit::PaintLongText() {
+  // Qt's line edit lays the whole text out on every paint, seconds for a
+  // megabyte. A field shows a few dozen characters, so only a stretch
+  // around the caret is laid out; the text itself stays whole.
+  QPainter painter(this);
+  QStyleOptionFrame panel;
+  initStyleOption(&panel);
+  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+  QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+  area = area.marginsRemoved(textMargins()).adjusted(2, 1, -2, -1);
+  painter.setClipRect(area);
+
+  const QString& whole = text();
+  const qsizetype caret = cursorPosition();
+  const qsizetype stretch = 512;
+  qsizetype first = std::max<qsizetype>(0, caret - stretch);
+  qsizetype last = std::min(whole.size(), first + 2 * stretch);
+  first = std::max<qsizetype>(0, last - 2 * stretch);
+  // Never start or end inside a surrogate pair.
+  if (first > 0 && whole.at(first).isLowSurrogate()) ++first;
+  if (last < whole.size() && whole.at(last).isLowSurrogate()) ++last;
+  QString shown = whole.mid(first, last - first);
+  // As the line edit does: control characters show as spaces.
+  for (QChar& c : shown) {
+    if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+      c = u' ';
+    }
+  }
+
+  QTextLayout layout(shown, font());
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  const int caretInShown = static_cast<int>(caret - first);
+  // Scroll so that the caret stays visible near the right edge.
+  const qreal caretX = line.cursorToX(caretInShown);
+  const qreal offset = std::max<qreal>(0, caretX - area.width() + 1);
+  const QPointF origin(area.left() - offset, area.top() + (area.height() - line.height()) / 2);
+
+  QList<QTextLayout::FormatRange> selections;
+  if (hasSelectedText()) {
+    const qsizetype selectionFirst = std::clamp<qsizetype>(selectionStart(), first, last);
+    const qsizetype selectionLast = std::clamp<qsizetype>(selectionEnd(), first, last);
+    if (selectionLast > selectionFirst) {
+      QTextLayout::FormatRange range;
+      range.start = static_cast<int>(selectionFirst - first);
+      range.length = static_cast<int>(selectionLast - selectionFirst);
+      const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+      range.format.setBackground(palette().brush(group, QPalette::Highlight));
+      range.format.setForeground(palette().brush(group, QPalette::HighlightedText));
+      selections.append(range);
+    }
+  }
+  painter.setPen(palette().color(QPalette::Text));
+  layout.draw(&painter, origin, selections, area);
+  if (hasFocus()) layout.drawCursor(&painter, origin, caretInShown);
 }
 
 TButton::TButton(QWidget* parent) : QPushButton(parent) {

@@ -9,20 +9,26 @@
 // replaces it, except by a left-button press on the field, which places the
 // caret, and on return from a context menu or another window, which finds the
 // selection as it was. The selection shows only while the field has the
-// focus. The text has no length limit.
+// focus. The text has no length limit; a text too long to lay out on every
+// paint (a pasted megabyte) is drawn from the stretch around the caret.
 class TEdit : public QLineEdit {
   Q_OBJECT
 
  public:
   explicit TEdit(QWidget* parent = nullptr);
 
+  // Texts longer than this are drawn from a stretch around the caret.
+  static constexpr qsizetype kLongText = 4096;
+
  protected:
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void HideInactiveSelection();
+  void PaintLongText();
 
   bool leftForAnotherWindow_ = false;
 };
