@@ -240,8 +240,6 @@ NumberSyntax ReadSyntax(std::string_view text, char separator) {
   return syntax;
 }
 
-// The value where integer arithmetic gives it without the floating-point
-// unit: zero, and up to 19 digits scaled by an exact power of ten.
 // The bits of (-1)^negative * significand * 2^exponent, bit 63 of the
 // significand set, in the normal range.
 ExtendedBits ComposeBits(bool negative, std::uint64_t significand, int exponent) {
@@ -249,8 +247,10 @@ ExtendedBits ComposeBits(bool negative, std::uint64_t significand, int exponent)
           static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (exponent + 63 + kExtendedBias))};
 }
 
-// The exact paths give the bits of their value, so that the value is formed
-// only once, where it is returned.
+// The value where integer arithmetic gives it without the extended
+// arithmetic: zero, and up to 19 digits scaled by an exact power of ten. The
+// exact paths give the bits of their value, so that the value is formed only
+// once, where it is returned.
 bool TryExactValue(bool negative, std::uint64_t integer, std::int64_t powerOfTen,
                    ExtendedBits& value) {
   if (integer == 0) {
