@@ -11,6 +11,9 @@ cmake -S . -B "$buildDir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_
 cmake --build "$buildDir"
 ctest --test-dir "$buildDir" --output-on-failure -j "$(nproc)"
 
+# The Debian package from that build: installed, run and purged again.
+bash scripts/test-package.sh "$buildDir"
+
 # The core on the x86 unit's arithmetic, and on aarch64 under qemu-user.
 bash scripts/test-portable.sh
 

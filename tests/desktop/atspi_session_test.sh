@@ -92,4 +92,14 @@ pids+=("$programPid")
 timeout 120 /usr/bin/python3 "$here/atspi_check.py" "${checkArgs[@]}" 2>"$work/check.log" ||
   fail "$(cat "$work/check.log")"
 kill -0 "$programPid" 2>/dev/null || fail "the program ended early"
+
+# On X11 the taskbar groups and names the window by its class and shows its
+# icon; the caption is the window's own.
+if [[ $mode == x11* ]]; then
+  window=$(xdotool search --name '^Weapon Quorvane$' | head -n1)
+  [[ -n $window ]] || fail "no window captioned 'Weapon Quorvane'"
+  [[ $(xprop -id "$window" WM_CLASS) == *'"quorvane", "Quorvane"'* ]] ||
+    fail "window class: $(xprop -id "$window" WM_CLASS)"
+  [[ $(xprop -id "$window" _NET_WM_ICON) == *'Icon (32 x 32)'* ]] || fail "no 32 x 32 window icon"
+fi
 echo "PASS ($mode)"
