@@ -2,6 +2,7 @@
 // it: the names a screen reader speaks, and the design scaled to 120 and 144
 // pixels per inch, drawn without clipped or overlapping controls.
 #include <QAccessible>
+#include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
@@ -120,6 +121,19 @@ class DesktopWindowTest : public QObject {
       QCOMPARE(control->objectName(), QStringLiteral("Edit%1").arg(step));
     }
     QCOMPARE(control->nextInFocusChain(), form.Button1);
+  }
+
+  void desktopEntryNamesTheProgram() {
+    // The taskbar finds the entry by the program's desktop file name (the
+    // application id on Wayland) and by the window class on X11, which is the
+    // application name.
+    QFile entry(QStringLiteral(QUORVANE_PACKAGING_DIR "/%1.desktop")
+                    .arg(QGuiApplication::desktopFileName()));
+    QVERIFY2(entry.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(entry.fileName()));
+    const QStringList lines = QString::fromUtf8(entry.readAll()).split(u'\n');
+    QVERIFY(
+        lines.contains(QStringLiteral("StartupWMClass=") + QCoreApplication::applicationName()));
+    QVERIFY(lines.contains(QStringLiteral("Icon=") + QGuiApplication::desktopFileName()));
   }
 
   void highResolution_data() {
