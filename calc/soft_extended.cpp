@@ -94,6 +94,7 @@ Extended RoundAndPack(bool negative, int exponent, std::uint64_t significand, st
 }  // namespace
 
 Extended Multiply(Extended a, Extended b) {
+  if (IsUnsupported(a) || IsUnsupported(b)) return DefaultNan();
   if (IsNan(a) || IsNan(b)) return PropagateNan(a, b);
   const bool negative = a.Negative() != b.Negative();
   if (IsInfinite(a) || IsInfinite(b)) {
@@ -114,6 +115,7 @@ Extended Multiply(Extended a, Extended b) {
 }
 
 Extended Divide(Extended a, Extended b) {
+  if (IsUnsupported(a) || IsUnsupported(b)) return DefaultNan();
   if (IsNan(a) || IsNan(b)) return PropagateNan(a, b);
   const bool negative = a.Negative() != b.Negative();
   if (IsInfinite(a)) return IsInfinite(b) ? DefaultNan() : SignedInfinity(negative);
@@ -147,16 +149,18 @@ Extended Divide(Extended a, Extended b) {
 }
 
 Extended Add(Extended a, Extended b) {
+  if (IsUnsupported(a) || IsUnsupported(b)) return DefaultNan();
   if (IsNan(a) || IsNan(b)) return PropagateNan(a, b);
   if (IsInfinite(a)) {
     return IsInfinite(b) && a.Negative() != b.Negative() ? DefaultNan()
                                                          : SignedInfinity(a.Negative());
   }
   if (IsInfinite(b)) return SignedInfinity(b.Negative());
-  if (IsZero(a)) return IsZero(b) ? Zero(a.Negative() && b.Negative()) : b;
-  if (IsZero(b)) return a;
+  if (IsZero(a) && IsZero(b)) return Zero(a.Negative() && b.Negative());
   if (MagnitudeLess(a, b)) std::swap(a, b);
   const Unpacked large = Normalize(a);
+  // Adding zero gives the other value, in its canonical encoding.
+  if (IsZero(b)) return RoundAndPack(a.Negative(), large.exponent, large.significand, 0);
   const Unpacked small = Normalize(b);
   // Both as 128-bit fixed-point numbers on the scale of the larger; the
   // smaller loses its low bits into a sticky bit, which leaves at least two
@@ -191,6 +195,7 @@ Extended Add(Extended a, Extended b) {
 }
 
 Extended RoundToInteger(Extended value) {
+  if (IsUnsupported(value)) return DefaultNan();
   const int biased = value.BiasedExponent();
   if (biased == kExtendedMaxBiased) return IsNan(value) ? Quiet(value) : value;
   // From 2^63 on every value is an integer; zero stays as it is.

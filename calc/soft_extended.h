@@ -5,9 +5,8 @@
 // nearest with ties to even always, touches no floating-point unit, and so
 // needs no floating-point environment.
 //
-// Values are kept in the canonical encodings that the x86 unit produces;
-// the operations are not meant for the unnormal and pseudo encodings it
-// rejects.
+// The operations produce the canonical encodings that the x86 unit produces,
+// and treat the encodings it rejects as operands as it does: as invalid.
 #pragma once
 
 #include <bit>
@@ -84,11 +83,18 @@ constexpr Extended Extended::FromFigureBits(std::uint32_t bits) {
 }
 
 constexpr bool IsNegative(Extended a) { return a.Negative(); }
+// An encoding that the x86 unit rejects as an operand: an exponent other
+// than zero without the integer bit (unnormal values, pseudo-infinities and
+// pseudo-NaNs). It behaves as a NaN, as it does on the unit.
+constexpr bool IsUnsupported(Extended a) {
+  return a.BiasedExponent() != 0 && (a.Significand() >> 63) == 0;
+}
 constexpr bool IsNan(Extended a) {
-  return a.BiasedExponent() == kExtendedMaxBiased && (a.Significand() << 1) != 0;
+  return (a.BiasedExponent() == kExtendedMaxBiased && a.Significand() != kIntegerBit) ||
+         IsUnsupported(a);
 }
 constexpr bool IsInfinite(Extended a) {
-  return a.BiasedExponent() == kExtendedMaxBiased && (a.Significand() << 1) == 0;
+  return a.BiasedExponent() == kExtendedMaxBiased && a.Significand() == kIntegerBit;
 }
 constexpr bool IsZero(Extended a) { return a.BiasedExponent() == 0 && a.Significand() == 0; }
 
@@ -97,9 +103,15 @@ constexpr Extended Negate(Extended a) {
 }
 constexpr Extended Absolute(Extended a) { return Pack(false, a.BiasedExponent(), a.Significand()); }
 
+// The biased exponent that orders magnitudes: a pseudo-denormal encoding
+// (exponent zero with the integer bit) has the value of exponent one.
+constexpr int OrderingExponent(Extended a) {
+  return a.BiasedExponent() == 0 && (a.Significand() >> 63) != 0 ? 1 : a.BiasedExponent();
+}
+
 // Whether |a| < |b|, for values other than NaN.
 constexpr bool MagnitudeLess(Extended a, Extended b) {
-  if (a.BiasedExponent() != b.BiasedExponent()) return a.BiasedExponent() < b.BiasedExponent();
+  if (OrderingExponent(a) != OrderingExponent(b)) return OrderingExponent(a) < OrderingExponent(b);
   return a.Significand() < b.Significand();
 }
 
@@ -172,6 +184,7 @@ inline float RoundToFigure(Extended value) {
 
 inline Extended::operator float() const {
   const std::uint32_t sign = Negative() ? 0x80000000u : 0u;
+  if (IsUnsupported(*this)) return std::bit_cast<float>(0xFFC00000u);
   if (IsNan(*this)) {
     return std::bit_cast<float>(sign | 0x7FC00000u |
                                 static_cast<std::uint32_t>((significand_ >> 40) & 0x7FFFFF));

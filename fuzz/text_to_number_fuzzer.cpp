@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(SameBits(outcome.value, swapped.value));
   {
     const quorvane::ExtendedEnvironment environment;
-    FUZZ_CHECK(SameBits(outcome.value, quorvane::TextToExtendedThroughUnit(text, '.')));
+    FUZZ_CHECK(SameBits(outcome.value,
+                        quorvane::ToNumber(quorvane::TextToExtendedThroughUnit(text, '.'))));
   }
 
   // A value that fits a figure shows as a text that reads back to it.

@@ -98,7 +98,7 @@ class Operands {
   ExtendedBits Special() {
     const auto sign = static_cast<std::uint16_t>(Below(2) == 0 ? 0x8000 : 0);
     const std::uint64_t top = std::uint64_t{1} << 63;
-    switch (Below(7)) {
+    switch (Below(11)) {
       case 0:
         return {0, sign};
       case 1:
@@ -111,8 +111,18 @@ class Operands {
         return {~std::uint64_t{0}, static_cast<std::uint16_t>(sign | kMaxBiased)};
       case 5:
         return {top, static_cast<std::uint16_t>(sign | 1)};  // the smallest normal value
-      default:
+      case 6:
         return {~std::uint64_t{0} >> 1, sign};  // the largest subnormal value
+      // Encodings the unit never produces: an unnormal value, a pseudo-
+      // infinity, a pseudo-NaN and a pseudo-denormal value.
+      case 7:
+        return {Bits() >> 1, static_cast<std::uint16_t>(sign | Between(1, kMaxBiased))};
+      case 8:
+        return {0, static_cast<std::uint16_t>(sign | kExtendedMaxBiased)};
+      case 9:
+        return {Bits() >> 1, static_cast<std::uint16_t>(sign | kExtendedMaxBiased)};
+      default:
+        return {top | Bits(), sign};
     }
   }
 

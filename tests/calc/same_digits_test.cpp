@@ -65,7 +65,7 @@ TEST(SameBitsEverywhere, Arithmetic) {
       hash.Add("overflow");
     }
   }
-  EXPECT_EQ(hash.Value(), std::uint64_t{0xD874A6AFF7AA2912}) << std::hex << hash.Value();
+  EXPECT_EQ(hash.Value(), std::uint64_t{0x1D47A5B746B8A004}) << std::hex << hash.Value();
 }
 
 // Texts of every kind: short and long digit strings, any exponent, and now
@@ -116,7 +116,7 @@ TEST(SameDigitsEverywhere, NumberToText) {
         FromFigure(std::bit_cast<float>(static_cast<std::uint32_t>(operands.Bits()))), '.'));
     hash.Add(ExtendedToText(FromBits(operands.Next()), ','));
   }
-  EXPECT_EQ(hash.Value(), std::uint64_t{0x13F0239E81AA74FA}) << std::hex << hash.Value();
+  EXPECT_EQ(hash.Value(), std::uint64_t{0xB600AEBD0B852797}) << std::hex << hash.Value();
 }
 
 TEST(SameDigitsEverywhere, Calculation) {
