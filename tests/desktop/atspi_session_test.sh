@@ -12,34 +12,8 @@ set -euo pipefail
 mode=${1:?usage: atspi_session_test.sh x11|x11-144dpi|wayland PATH_TO_QUORVANE}
 program=${2:?usage: atspi_session_test.sh x11|x11-144dpi|wayland PATH_TO_QUORVANE}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/*.log; do
-    [[ -s $log ]] && printf '%s:\n%s\n' "${log##*/}" "$(tail -n 20 "$log")" >&2
-  done
-  exit 1
-}
-
-# waitFor SECONDS COMMAND...: retries COMMAND until it succeeds.
-waitFor() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
+# shellcheck source=../lib/session.sh
+source "$(dirname "$0")/../lib/session.sh"
 
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 export XDG_RUNTIME_DIR=$work/runtime

@@ -6,34 +6,8 @@
 set -euo pipefail
 
 program=${1:?usage: xvfb_session_test.sh PATH_TO_QUORVANE}
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/*.log; do
-    [[ -s $log ]] && printf '%s:\n%s\n' "${log##*/}" "$(tail -n 20 "$log")" >&2
-  done
-  exit 1
-}
-
-# waitFor SECONDS COMMAND...: retries COMMAND until it succeeds.
-waitFor() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
+# shellcheck source=../lib/session.sh
+source "$(dirname "$0")/../lib/session.sh"
 
 # A free display number chosen by the server itself.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
