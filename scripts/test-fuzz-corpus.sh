@@ -9,4 +9,4 @@ cmake -S . -B "$buildDir" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD
   -DQUORVANE_BUILD_FUZZ=ON -DQUORVANE_BUILD_UI=OFF -DQUORVANE_BUILD_TESTS=OFF \
   -DQUORVANE_BUILD_BENCHMARKS=OFF -DQUORVANE_WARNINGS_AS_ERRORS=ON
 cmake --build "$buildDir"
-ctest --test-dir "$buildDir" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$buildDir" --no-tests=error --output-on-failure -j "$(nproc)"

@@ -12,7 +12,7 @@ common=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_WARNINGS_AS_ERRORS
 x87Dir=${QUORVANE_X87_DIR:-build-x87}
 cmake -S . -B "$x87Dir" "${common[@]}" -DQUORVANE_X87_EXTENDED=ON -DQUORVANE_PLAIN_INTEGERS=ON
 cmake --build "$x87Dir"
-ctest --test-dir "$x87Dir" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$x87Dir" --no-tests=error --output-on-failure -j "$(nproc)"
 
 # GoogleTest for aarch64, built once from Debian's sources.
 toolchain=$PWD/cmake/aarch64-linux-gnu.cmake
@@ -28,4 +28,4 @@ fi
 cmake -S . -B "$armDir" "${common[@]}" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DGTest_DIR="$gtestDir/install/lib/cmake/GTest"
 cmake --build "$armDir"
-ctest --test-dir "$armDir" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$armDir" --no-tests=error --output-on-failure -j "$(nproc)"

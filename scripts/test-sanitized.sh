@@ -13,4 +13,4 @@ cmake --build "$buildDir"
 export ASAN_OPTIONS=halt_on_error=1:detect_stack_use_after_return=1:strict_init_order=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0
-ctest --test-dir "$buildDir" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$buildDir" --no-tests=error --output-on-failure -j "$(nproc)"

@@ -9,7 +9,7 @@ bash scripts/setup.sh
 buildDir=${QUORVANE_BUILD_DIR:-build}
 cmake -S . -B "$buildDir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_WARNINGS_AS_ERRORS=ON
 cmake --build "$buildDir"
-ctest --test-dir "$buildDir" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$buildDir" --no-tests=error --output-on-failure -j "$(nproc)"
 
 # The Debian package from that build: installed, run and purged again.
 bash scripts/test-package.sh "$buildDir"
