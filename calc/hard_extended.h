@@ -102,18 +102,11 @@ inline std::uint64_t ToUnsigned(Extended integralValue) {
 // bit 63 is set and a result in the normal range. Pure bit assembly: no
 // arithmetic, so no rounding mode or flag is involved.
 constexpr Extended ComposeExtended(bool negative, std::uint64_t significand, int exponent) {
-  return FromBits({significand, static_cast<std::uint16_t>((negative ? 0x8000 : 0) |
-                                                           (exponent + 63 + kExtendedBias))});
+  return FromBits(ComposeBits(negative, significand, exponent));
 }
 
 // e with 2^e <= |value| < 2^(e+1), for a finite value other than zero.
-inline int BinaryExponent(Extended value) {
-  const ExtendedBits bits = ToBits(value);
-  const int biased = bits.signAndExponent & 0x7FFF;
-  if (biased != 0) return biased - kExtendedBias;
-  // Subnormal: the exponent of the highest set bit below the minimum.
-  return -16445 + (63 - std::countl_zero(bits.significand));
-}
+inline int BinaryExponent(Extended value) { return BinaryExponentOfBits(ToBits(value)); }
 
 // A magnitude of 2^128 - 2^103 or more rounds beyond the largest figure.
 inline constexpr Extended kFigureOverflowBound = 0x1.FFFFFFp+127L;

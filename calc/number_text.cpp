@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <cstdint>
+#include <optional>
 
 #include "calc/errors.h"
 #include "calc/exact_scaling.h"
@@ -65,14 +66,16 @@ constexpr std::uint64_t kTenPower15 = 1000000000000000ULL;
 constexpr std::uint64_t kTenPower17 = 100000000000000000ULL;
 constexpr std::uint64_t kTenPower18 = 1000000000000000000ULL;
 
+// The first estimate of the decimal exponent of a value whose binary exponent
+// is e: floor(e * log10(2)) + 1, with log10(2) taken as 19728 / 2^16; the
+// shift of a negative product rounds towards minus infinity.
+int DecimalExponentEstimate(int e) { return ((e * 19728) >> 16) + 1; }
+
 // The 18 leading digits of a finite magnitude other than zero, as an integer
 // in [10^17, 10^18), and the decimal exponent n with
 // magnitude ~ 0.d1...d18 * 10^n.
 std::uint64_t EighteenDigits(Extended magnitude, int& n) {
-  const int e = BinaryExponent(magnitude);
-  // floor(e * log10(2)) + 1, estimated with 19728 / 2^16; the shift of a
-  // negative product rounds towards minus infinity.
-  n = ((e * 19728) >> 16) + 1;
+  n = DecimalExponentEstimate(BinaryExponent(magnitude));
   Extended v = RoundToInteger(ScaleByPowerOfTen(magnitude, 18 - n));
   // For every figure the estimate is the decimal exponent or one below it.
   // Wider extended values can be off further; they are brought into range.
@@ -100,7 +103,7 @@ std::uint64_t EighteenDigits(Extended magnitude, int& n) {
 // the value is ignored.
 bool TryEighteenDigitsExactly(std::uint64_t significand, int exponent, std::uint64_t& digits,
                               int& n) {
-  n = (((exponent + 63) * 19728) >> 16) + 1;
+  n = DecimalExponentEstimate(exponent + 63);
   const int trailingZeros = std::countr_zero(significand);
   ExtendedParts scaled;
   std::uint64_t v;
@@ -240,13 +243,6 @@ NumberSyntax ReadSyntax(std::string_view text, char separator) {
   return syntax;
 }
 
-// The bits of (-1)^negative * significand * 2^exponent, bit 63 of the
-// significand set, in the normal range.
-ExtendedBits ComposeBits(bool negative, std::uint64_t significand, int exponent) {
-  return {significand,
-          static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (exponent + 63 + kExtendedBias))};
-}
-
 // The value where integer arithmetic gives it without the extended
 // arithmetic: zero, and up to 19 digits scaled by an exact power of ten. The
 // exact paths give the bits of their value, so that the value is formed only
@@ -327,14 +323,23 @@ QUORVANE_FP_ISOLATED Extended RoundedValue(const NumberSyntax& syntax, std::stri
   return syntax.negative ? Negate(value) : value;
 }
 
-}  // namespace
-
-Extended TextToExtended(std::string_view text, char separator) {
+// The value of a text: by integer arithmetic where that applies, else
+// through the extended arithmetic, under an ExtendedEnvironment of its own
+// when switchEnvironment is set.
+Extended ReadNumber(std::string_view text, char separator, bool switchEnvironment) {
   ExtendedBits value;
   if (TryShortText(text, separator, value)) return FromBits(value);
   const NumberSyntax syntax = ReadSyntax(text, separator);
   if (TryExactValue(syntax, value)) return FromBits(value);
+  std::optional<ExtendedEnvironment> environment;
+  if (switchEnvironment) environment.emplace();
   return RoundedValue(syntax, text);
+}
+
+}  // namespace
+
+Extended TextToExtended(std::string_view text, char separator) {
+  return ReadNumber(text, separator, false);
 }
 
 namespace {
@@ -402,6 +407,17 @@ QUORVANE_FP_ISOLATED std::string RoundedText(Extended value, char separator) {
   return LayOut(negative, ToDecimalForm(digits18, n), separator);
 }
 
+// The text of a value: by integer arithmetic where that applies, else
+// through the extended arithmetic, under an ExtendedEnvironment of its own
+// when switchEnvironment is set.
+std::string WriteNumber(Extended value, char separator, bool switchEnvironment) {
+  std::string text;
+  if (TryTextExactly(ToBits(value), separator, text)) return text;
+  std::optional<ExtendedEnvironment> environment;
+  if (switchEnvironment) environment.emplace();
+  return RoundedText(value, separator);
+}
+
 }  // namespace
 
 Extended TextToExtendedThroughUnit(std::string_view text, char separator) {
@@ -413,9 +429,7 @@ std::string ExtendedToTextThroughUnit(Extended value, char separator) {
 }
 
 std::string ExtendedToText(Extended value, char separator) {
-  std::string text;
-  if (TryTextExactly(ToBits(value), separator, text)) return text;
-  return RoundedText(value, separator);
+  return WriteNumber(value, separator, false);
 }
 
 char DecimalSymbol() { return decimalSymbol.load(std::memory_order_relaxed); }
@@ -423,22 +437,11 @@ char DecimalSymbol() { return decimalSymbol.load(std::memory_order_relaxed); }
 void SetDecimalSymbol(char symbol) { decimalSymbol.store(symbol, std::memory_order_relaxed); }
 
 ExtendedNumber TextToNumber(std::string_view text) {
-  const char separator = DecimalSymbol();
-  ExtendedBits value;
-  if (TryShortText(text, separator, value)) return ToNumber(FromBits(value));
-  const NumberSyntax syntax = ReadSyntax(text, separator);
-  if (TryExactValue(syntax, value)) return ToNumber(FromBits(value));
-  const ExtendedEnvironment environment;
-  return ToNumber(RoundedValue(syntax, text));
+  return ToNumber(ReadNumber(text, DecimalSymbol(), true));
 }
 
 std::string NumberToText(ExtendedNumber number) {
-  const Extended value = FromNumber(number);
-  const char separator = DecimalSymbol();
-  std::string text;
-  if (TryTextExactly(ToBits(value), separator, text)) return text;
-  const ExtendedEnvironment environment;
-  return RoundedText(value, separator);
+  return WriteNumber(FromNumber(number), DecimalSymbol(), true);
 }
 
 }  // namespace quorvane

@@ -136,15 +136,11 @@ constexpr Extended FromFigure(float value) { return Extended(value); }
 // The value (-1)^negative * significand * 2^exponent, for a significand whose
 // bit 63 is set and a result in the normal range.
 constexpr Extended ComposeExtended(bool negative, std::uint64_t significand, int exponent) {
-  return Pack(negative, exponent + 63 + kExtendedBias, significand);
+  return FromBits(ComposeBits(negative, significand, exponent));
 }
 
 // e with 2^e <= |value| < 2^(e+1), for a finite value other than zero.
-constexpr int BinaryExponent(Extended value) {
-  const int biased = value.BiasedExponent();
-  if (biased != 0) return biased - kExtendedBias;
-  return -16445 + (63 - std::countl_zero(value.Significand()));
-}
+constexpr int BinaryExponent(Extended value) { return BinaryExponentOfBits(ToBits(value)); }
 
 // The integer held by an integral value in [0, 2^63).
 constexpr std::uint64_t ToUnsigned(Extended integralValue) {
