@@ -28,6 +28,15 @@ std::atomic<char> decimalSymbol{'.'};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// integer = integer * 10 + digit, when the result stays below 2^64; returns
+// false, leaving integer as it was, when it would not.
+bool AppendDigit(std::uint64_t& integer, unsigned digit) {
+  constexpr std::uint64_t kLimit = UINT64_MAX / 10;
+  if (integer > kLimit || (integer == kLimit && digit > UINT64_MAX % 10)) return false;
+  integer = integer * 10 + digit;
+  return true;
+}
+
 // The digits of a number text read as one integer, the separator ignored:
 // m = m * 10 + digit, each step rounded to extended precision. Exact in
 // 64-bit integers for as long as it stays below 2^64, then extended.
@@ -36,10 +45,7 @@ class DigitAccumulator {
   // Returns false when the value overflows the extended range.
   bool Add(unsigned digit) {
     if (!wide_) {
-      if (integer_ <= (UINT64_MAX - digit) / 10) {
-        integer_ = integer_ * 10 + digit;
-        return true;
-      }
+      if (AppendDigit(integer_, digit)) return true;
       wide_ = true;
       extended_ = FromUnsigned(integer_);
     }
@@ -195,14 +201,8 @@ NumberSyntax ReadSyntax(std::string_view text, char separator) {
   const char* p = text.data();
   const char* const end = p + text.size();
   const auto gather = [&syntax](char digit) {
-    const auto value = static_cast<unsigned>(digit - '0');
-    // integer * 10 + value stays below 2^64.
-    constexpr std::uint64_t kLimit = UINT64_MAX / 10;
-    if (syntax.integerFits &&
-        (syntax.integer < kLimit || (syntax.integer == kLimit && value <= UINT64_MAX % 10))) {
-      syntax.integer = syntax.integer * 10 + value;
-    } else {
-      syntax.integerFits = false;
+    if (syntax.integerFits) {
+      syntax.integerFits = AppendDigit(syntax.integer, static_cast<unsigned>(digit - '0'));
     }
   };
 
