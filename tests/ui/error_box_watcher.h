@@ -1,5 +1,6 @@
-// Waits for the next modal error report, records what it shows and presses
-// its button, so that a test can trigger a report synchronously.
+// Waits for modal error reports, records what the last one showed, counts
+// them and presses each one's button, so that a test can trigger reports
+// synchronously.
 #pragma once
 
 #include <QAbstractButton>
@@ -15,6 +16,7 @@ struct SeenBox {
   bool shown = false;
   QString caption;
   QString text;
+  QString fullText;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QList<QAbstractButton*>::size_type buttonCount = 0;
   bool okButton = false;
@@ -33,6 +35,7 @@ class ErrorBoxWatcher : public QObject {
   }
 
   const SeenBox& Seen() const { return seen_; }
+  int Count() const { return count_; }
 
  private:
   void Poll() {
@@ -40,10 +43,11 @@ class ErrorBoxWatcher : public QObject {
     if (box == nullptr || !box->isVisible()) {
       return;
     }
-    timer_.stop();
+    ++count_;
     seen_.shown = true;
     seen_.caption = box->windowTitle();
     seen_.text = box->text();
+    seen_.fullText = box->FullText();
     seen_.icon = box->icon();
     seen_.buttonCount = box->buttons().size();
     seen_.okButton = box->button(QMessageBox::Ok) != nullptr;
@@ -63,4 +67,5 @@ class ErrorBoxWatcher : public QObject {
   std::function<void(TErrorBox*)> whileUp_;
   QTimer timer_;
   SeenBox seen_;
+  int count_ = 0;
 };

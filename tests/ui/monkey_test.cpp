@@ -6,10 +6,8 @@
 //
 // QUORVANE_MONKEY_SEED and QUORVANE_MONKEY_ACTIONS change the seed and the
 // number of actions.
-#include <QAbstractButton>
 #include <QClipboard>
 #include <QTest>
-#include <QTimer>
 #include <array>
 #include <memory>
 #include <optional>
@@ -19,36 +17,11 @@
 #include "calc/errors.h"
 #include "calc/number_text.h"
 #include "calc/weapon_output.h"
+#include "tests/ui/error_box_watcher.h"
 #include "ui/application.h"
 #include "ui/unit1.h"
 
 namespace {
-
-// Presses OK on every error report that comes up and remembers its text.
-class ReportCloser : public QObject {
- public:
-  ReportCloser() {
-    timer_.setInterval(1);
-    connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
-    timer_.start();
-  }
-
-  int Count() const { return count_; }
-  const QString& LastText() const { return lastText_; }
-
- private:
-  void Poll() {
-    auto* box = qobject_cast<TErrorBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible()) return;
-    ++count_;
-    lastText_ = box->FullText();
-    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-  }
-
-  QTimer timer_;
-  int count_ = 0;
-  QString lastText_;
-};
 
 int EnvironmentNumber(const char* name, int fallback) {
   bool ok = false;
@@ -157,7 +130,7 @@ class MonkeyTest : public QObject {
     for (QLineEdit* field : fields_) targets << field;
     targets << form_->Button1 << form_->Label1 << form_->Label14 << form_.get();
 
-    ReportCloser closer;
+    ErrorBoxWatcher closer;
     int presses = 0;
     int reports = 0;
     for (int action = 0; action < actions; ++action) {
@@ -222,7 +195,7 @@ class MonkeyTest : public QObject {
         } else {
           ++reports;
           QVERIFY2(closer.Count() == countBefore + 1, qPrintable(where));
-          QVERIFY2(closer.LastText() == message, qPrintable(where));
+          QVERIFY2(closer.Seen().fullText == message, qPrintable(where));
           QVERIFY2(Outputs() == outputsBefore, qPrintable(where));
           QTRY_VERIFY2(QApplication::focusWidget() == form_->Button1, qPrintable(where));
         }
