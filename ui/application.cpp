@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QEvent>
+#include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -9,6 +10,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextLayout>
 #include <algorithm>
 #include <utility>
 
@@ -20,44 +22,78 @@ TApplication* Application = nullptr;
 
 namespace {
 
-// Characters kept from each end of a long text before it is measured: more
-// than any screen shows on one line.
-constexpr qsizetype kKeptAtEachEnd = 300;
+// Characters kept from each end of a long text before it is laid out: more
+// than any screen shows in a message box.
+constexpr qsizetype kKeptAtEachEnd = 4096;
 
-// The box's text is at most this part of the screen's width.
-int MaxTextWidth(const QWidget* box) {
+// Room that the box's frame, icon, margins and button take beside its text.
+constexpr int kBoxChromeHeight = 160;
+
+// The largest text block that lets the box fit on its screen: as wide as a
+// message box lets its text grow before wrapping it, and as high as the
+// screen leaves room for.
+QSize MaxTextSize(const QWidget* box) {
   const QScreen* screen = box->screen();
-  const int screenWidth = screen != nullptr ? screen->availableGeometry().width() : 800;
-  return std::max(200, screenWidth / 2);
+  const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+  return {std::clamp(area.width() / 2, 100, 500), std::max(0, area.height() - kBoxChromeHeight)};
 }
 
-}  // namespace
-
-QString DisplayedReportText(const QString& text, const QFontMetrics& metrics, int maxWidth) {
-  QString shown;
-  if (text.size() > 2 * kKeptAtEachEnd) {
-    // Cut between whole characters, never inside a surrogate pair.
-    qsizetype headEnd = kKeptAtEachEnd;
-    if (text.at(headEnd - 1).isHighSurrogate()) --headEnd;
-    qsizetype tailStart = text.size() - kKeptAtEachEnd;
-    if (text.at(tailStart).isLowSurrogate()) ++tailStart;
-    shown = text.left(headEnd) + QChar(0x2026) + text.mid(tailStart);
-  } else {
-    shown = text;
+// text with its middle replaced by "…" when it is longer than twice keep,
+// cut between whole characters, never inside a surrogate pair.
+QString CutMiddle(const QString& text, qsizetype keep) {
+  if (text.size() <= 2 * keep) {
+    return text;
   }
-  // Control characters, line breaks included, would break the one line up or
-  // show as nothing: show their symbols instead.
-  for (QChar& c : shown) {
+  qsizetype headEnd = keep;
+  if (text.at(headEnd - 1).isHighSurrogate()) --headEnd;
+  qsizetype tailStart = text.size() - keep;
+  if (text.at(tailStart).isLowSurrogate()) ++tailStart;
+  return text.left(headEnd) + QChar(0x2026) + text.mid(tailStart);
+}
+
+// Control characters, line breaks included, would break lines where the
+// text has none or show as nothing: their visible symbols stand in.
+void ShowControlCharacters(QString& text) {
+  for (QChar& c : text) {
     if (c.unicode() < 0x20) {
       c = QChar(0x2400 + c.unicode());
     } else if (c.unicode() == 0x7F) {
       c = QChar(0x2421);
     }
   }
-  if (shown.size() != text.size() || metrics.horizontalAdvance(shown) > maxWidth) {
-    shown = metrics.elidedText(shown, Qt::ElideMiddle, maxWidth);
+}
+
+QStringList WrappedLines(const QString& text, const QFont& font, int width) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  QStringList lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    lines << text.mid(line.textStart(), line.textLength());
   }
-  return shown;
+  layout.endLayout();
+  return lines;
+}
+
+}  // namespace
+
+QString DisplayedReportText(const QString& text, const QFont& font, QSize maxSize) {
+  if (text.isEmpty()) {
+    return text;
+  }
+  QString shown = CutMiddle(text, kKeptAtEachEnd);
+  ShowControlCharacters(shown);
+  QStringList lines = WrappedLines(shown, font, maxSize.width());
+  const qsizetype maxLines = std::max(3, maxSize.height() / QFontMetrics(font).lineSpacing());
+  if (lines.size() > maxLines) {
+    const qsizetype head = (maxLines - 1) / 2;
+    const qsizetype tail = maxLines - 1 - head;
+    lines = lines.first(head) + QStringList{QString(QChar(0x2026))} + lines.last(tail);
+  }
+  return lines.join(u'\n');
 }
 
 TErrorBox::TErrorBox(const QString& caption, const QString& text)
@@ -65,7 +101,7 @@ TErrorBox::TErrorBox(const QString& caption, const QString& text)
   // Messages quote what the user typed: never read them as markup.
   setTextFormat(Qt::PlainText);
   setWindowModality(Qt::ApplicationModal);
-  setText(DisplayedReportText(text, fontMetrics(), MaxTextWidth(this)));
+  setText(DisplayedReportText(text, font(), MaxTextSize(this)));
 }
 
 QString TErrorBox::FullText() const { return fullText_; }
@@ -100,8 +136,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // (an error report at start-up is the only window then).
   setQuitOnLastWindowClosed(false);
   // Until the entry function titles the application, its title is the
-  // executable's name with every character after the first in lower case.
-  const QString name = applicationName();
+  // executable's name without its extension, every character after the first
+  // in lower case.
+  const QString name = QFileInfo(applicationName()).completeBaseName();
   title_ = name.left(1) + name.mid(1).toLower();
   ReadDecimalSymbol();
 }
@@ -242,13 +279,5 @@ void TApplication::ReadDecimalSymbol() {
 }
 
 int QuorvaneMain(TApplication& application, int showCommand) {
-  try {
-    application.Initialize();
-    application.SetTitle(QStringLiteral("Quorvane"));
-    application.CreateForm(Form1);
-    application.Run(showCommand);
-  } catch (const quorvane::Exception& error) {
-    application.ShowException(error);
-  }
-  return 0;
+  return QuorvaneMain<TForm1>(application, showCommand, Form1);
 }

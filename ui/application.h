@@ -3,9 +3,10 @@
 #pragma once
 
 #include <QApplication>
-#include <QFontMetrics>
+#include <QFont>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "calc/errors.h"
+#include "ui/session_end.h"
 
 // How the starter of the process asks the main window to open. Only
 // maximised and minimised-without-activating change anything.
@@ -24,10 +26,10 @@ enum ShowCommand : int {
 };
 
 // The error report's box: the standard message box, to which Ctrl+C copies
-// its caption, text and button in the layout Windows users know. A text too
-// long or too strange to show whole (a pasted megabyte, line breaks, control
-// characters) is shown shortened so that the box fits on the screen; Ctrl+C
-// still copies the whole text.
+// its caption, text and button in the layout Windows users know. The text is
+// wrapped as a message box wraps it; a text too long to fit on the screen
+// even so (a pasted megabyte) is shown shortened, and Ctrl+C still copies
+// the whole text.
 class TErrorBox : public QMessageBox {
   Q_OBJECT
 
@@ -47,10 +49,12 @@ class TErrorBox : public QMessageBox {
 };
 
 // What the error box shows of text: control characters as their visible
-// symbols, and a text wider than maxWidth pixels in metrics shortened in the
-// middle with "…". Works in time independent of the text's length beyond its
-// first and last few hundred characters.
-QString DisplayedReportText(const QString& text, const QFontMetrics& metrics, int maxWidth);
+// symbols, and the text broken into lines no wider than maxSize's width in
+// font, at spaces where it can and anywhere else where it must. When those
+// lines would be higher than maxSize's height, the middle lines give way to
+// one line "…". Works in time independent of the text's length beyond its
+// first and last few thousand characters.
+QString DisplayedReportText(const QString& text, const QFont& font, QSize maxSize);
 
 class TApplication : public QApplication {
   Q_OBJECT
@@ -69,11 +73,11 @@ class TApplication : public QApplication {
   QString Title() const;
   void SetTitle(const QString& title);
 
-  // Creates a window owned by the application into reference; the first one
-  // becomes the main window, whose closing ends the event loop. If the
-  // construction throws, reference stays null and the error passes on.
-  template <class Form>
-  void CreateForm(Form*& reference) {
+  // Creates a window of class Form owned by the application into reference;
+  // the first one becomes the main window, whose closing ends the event loop.
+  // If the construction throws, reference stays null and the error passes on.
+  template <class Form, class Reference>
+  void CreateForm(Reference*& reference) {
     reference = nullptr;
     auto form = std::make_unique<Form>();
     reference = form.get();
@@ -119,6 +123,7 @@ class TApplication : public QApplication {
   };
   std::vector<OwnedForm> forms_;
   QWidget* mainForm_ = nullptr;
+  TSessionEnd sessionEnd_;
 };
 
 // The one application object, set while it exists.
@@ -129,6 +134,20 @@ extern TApplication* Application;
 std::string ReportText(std::string_view message);
 
 // The program's entry function: initialises the application, titles it,
-// creates the main window and runs the event loop, all inside one error
-// guard that reports any error. Always returns 0.
+// creates the main window, a Form, into mainForm and runs the event loop, all
+// inside one error guard that reports any error. Always returns 0.
+template <class Form, class Reference>
+int QuorvaneMain(TApplication& application, int showCommand, Reference*& mainForm) {
+  try {
+    application.Initialize();
+    application.SetTitle(QStringLiteral("Quorvane"));
+    application.CreateForm<Form>(mainForm);
+    application.Run(showCommand);
+  } catch (const quorvane::Exception& error) {
+    application.ShowException(error);
+  }
+  return 0;
+}
+
+// The entry function with the program's main window, TForm1 into Form1.
 int QuorvaneMain(TApplication& application, int showCommand);

@@ -2,12 +2,42 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextLayout>
 #include <algorithm>
 #include <limits>
+
+namespace {
+
+// A press of a mouse button gives the focus before the release; scrolling
+// then would move the control away under the pointer, so that the release
+// would land elsewhere (a button would not be pressed). Such a control is
+// scrolled into view once the button is released.
+bool FocusFromPressHeld(const QFocusEvent* event) {
+  return event->reason() == Qt::MouseFocusReason && QGuiApplication::mouseButtons() != Qt::NoButton;
+}
+
+}  // namespace
+
+void ScrollIntoView(QWidget* control) {
+  for (QWidget* parent = control->parentWidget(); parent != nullptr;
+       parent = parent->parentWidget()) {
+    auto* area = qobject_cast<QScrollArea*>(parent);
+    if (area == nullptr || area->widget() == nullptr || !area->widget()->isAncestorOf(control)) {
+      continue;
+    }
+    // The control's own rectangle: a line edit would otherwise bring only its
+    // caret into view.
+    const QRect bounds(control->mapTo(area->widget(), QPoint(0, 0)), control->size());
+    area->ensureVisible(bounds.center().x(), bounds.center().y(), (bounds.width() + 1) / 2,
+                        (bounds.height() + 1) / 2);
+    return;
+  }
+}
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
   setMaxLength(std::numeric_limits<int>::max());
@@ -51,6 +81,40 @@ void TEdit::focusInEvent(QFocusEvent* event) {
   leftForAnotherWindow_ = false;
   if (!leftPress && !comingBack) {
     selectAll();
+  }
+  scrollOnRelease_ = FocusFromPressHeld(event);
+  if (!scrollOnRelease_) {
+    ScrollIntoView(this);
+  }
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent* event) {
+  QLineEdit::mouseReleaseEvent(event);
+  if (scrollOnRelease_ && event->buttons() == Qt::NoButton) {
+    scrollOnRelease_ = false;
+    ScrollIntoView(this);
+  }
+}
+
+void TEdit::keyPressEvent(QKeyEvent* event) {
+  QLineEdit::keyPressEvent(event);
+  // The line edit leaves the vertical and paging keys, and at its ends the
+  // horizontal ones, to its parents, where the scroll area would scroll the
+  // window. In a one-line field they do what the field does with them, or
+  // nothing.
+  switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      event->accept();
+      break;
+    default:
+      break;
   }
 }
 
@@ -159,9 +223,22 @@ void TButton::keyPressEvent(QKeyEvent* event) {
   }
 }
 
+void TButton::mouseReleaseEvent(QMouseEvent* event) {
+  // The press takes effect first, at the place where it was made.
+  QPushButton::mouseReleaseEvent(event);
+  if (scrollOnRelease_ && event->buttons() == Qt::NoButton) {
+    scrollOnRelease_ = false;
+    ScrollIntoView(this);
+  }
+}
+
 void TButton::focusInEvent(QFocusEvent* event) {
   setDefault(true);
   QPushButton::focusInEvent(event);
+  scrollOnRelease_ = FocusFromPressHeld(event);
+  if (!scrollOnRelease_) {
+    ScrollIntoView(this);
+  }
 }
 
 void TButton::focusOutEvent(QFocusEvent* event) {

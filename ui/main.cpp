@@ -17,7 +17,7 @@ bool DisplayMissing() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main([[maybe_unused]] int argc, char** argv) {
   if (DisplayMissing()) {
     std::fputs(
         "quorvane: there is no display to open the window on; start it under a virtual X "
@@ -30,7 +30,11 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   }
-  TApplication application(argc, argv);
+  // The program takes no arguments: Qt's own (-stylesheet, -reverse,
+  // -qwindowtitle ...) would change the window's design, so Qt sees only the
+  // program's name. Its platform still comes from the environment.
+  int qtArgc = 1;
+  TApplication application(qtArgc, argv);
   // Linux starts no process with a show command: the window opens as designed.
   return QuorvaneMain(application, kShowDefault);
 }

@@ -43,6 +43,29 @@ class MainWindowTest : public QObject {
     form_->Edit3->setText(hit);
   }
 
+  QScrollArea* ScrollBox() const { return form_->findChild<QScrollArea*>(); }
+
+  // Whether the whole control lies in the visible part of the client area.
+  bool InView(QWidget* control) const {
+    const QRect bounds(control->mapTo(ScrollBox()->viewport(), QPoint(0, 0)), control->size());
+    return ScrollBox()->viewport()->rect().contains(bounds);
+  }
+
+  QPoint ScrollPosition() const {
+    return {ScrollBox()->horizontalScrollBar()->value(), ScrollBox()->verticalScrollBar()->value()};
+  }
+
+  // Gives the window a client area smaller than the controls' extent.
+  void ShrinkTo(const QSize& clientSize) {
+    form_->resize(clientSize);
+    QTRY_VERIFY(ScrollBox()->verticalScrollBar()->isVisible());
+    QTRY_VERIFY(ScrollBox()->horizontalScrollBar()->isVisible());
+  }
+
+  QStringList Outputs() const {
+    return {form_->Edit25->text(), form_->Edit26->text(), form_->Edit27->text()};
+  }
+
   QStringList AllTexts() const {
     QStringList texts;
     for (int i = 1; i <= 27; ++i) {
@@ -199,20 +222,108 @@ class MainWindowTest : public QObject {
   }
 
   void focusScrollsTheControlIntoView() {
-    auto* scrollBox = form_->findChild<QScrollArea*>();
-    form_->resize(400, 300);
-    QTRY_VERIFY(scrollBox->verticalScrollBar()->isVisible());
-    const auto inView = [&](QWidget* control) {
-      const QRect bounds(control->mapTo(scrollBox->viewport(), QPoint(0, 0)), control->size());
-      return scrollBox->viewport()->rect().contains(bounds);
-    };
-    QVERIFY(!inView(form_->Button1));
+    ShrinkTo(QSize(400, 300));
+    QVERIFY(!InView(form_->Button1));
     Key(Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(FocusWidget(), form_->Button1);
-    QVERIFY(inView(form_->Button1));
+    QVERIFY(InView(form_->Button1));
     Key(Qt::Key_Tab);
     QCOMPARE(FocusWidget(), form_->Edit1);
-    QVERIFY(inView(form_->Edit1));
+    QVERIFY(InView(form_->Edit1));
+    // The button's arrow keys bring the control they move to into view too.
+    Key(Qt::Key_Tab, Qt::ShiftModifier);
+    Key(Qt::Key_Left);
+    QCOMPARE(FocusWidget(), form_->Edit27);
+    QVERIFY(InView(form_->Edit27));
+  }
+
+  void clickIntoAHalfHiddenFieldScrollsItIntoView() {
+    ShrinkTo(QSize(400, 250));
+    form_->Edit3->setText(QStringLiteral("12345"));
+    QVERIFY(!InView(form_->Edit3));
+    // Edit3 starts at 344; the viewport ends short of its right edge.
+    const QPoint visiblePart = form_->Edit3->mapTo(form_.get(), QPoint(20, 10));
+    QVERIFY(ScrollBox()->viewport()->rect().contains(
+        ScrollBox()->viewport()->mapFrom(form_.get(), visiblePart)));
+    QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, Qt::NoModifier, visiblePart);
+    QCOMPARE(FocusWidget(), form_->Edit3);
+    QVERIFY(InView(form_->Edit3));
+    // The click still placed the caret where it was made, selecting nothing.
+    QVERIFY(!form_->Edit3->hasSelectedText());
+    QVERIFY(form_->Edit3->cursorPosition() < 5);
+  }
+
+  void clickOnAHalfHiddenButton_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QStringList>("outputs");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("calculates") << "100" << QStringList{"37.5", "375", "1125"} << false;
+    QTest::newRow("error report") << "abc" << QStringList{"0", "0", "0"} << true;
+  }
+
+  void clickOnAHalfHiddenButton() {
+    QFETCH(QString, damage);
+    QFETCH(QStringList, outputs);
+    QFETCH(bool, reported);
+    SetWeapon1(damage, "2", "0.75");
+    ShrinkTo(QSize(600, 370));
+    QVERIFY(!InView(form_->Button1));
+    ErrorBoxWatcher watcher;
+    // The press lands on the visible corner and takes effect there; then the
+    // button, which has the focus, comes into view, also when the focus
+    // comes back to it from the error report.
+    const QPoint corner = form_->Button1->mapTo(form_.get(), QPoint(8, 8));
+    QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, Qt::NoModifier, corner);
+    QCOMPARE(Outputs(), outputs);
+    QCOMPARE(watcher.Seen().shown, reported);
+    QTRY_COMPARE(FocusWidget(), form_->Button1);
+    QTRY_VERIFY(InView(form_->Button1));
+  }
+
+  void keysInAFieldNeverScrollTheWindow_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    const struct {
+      const char* name;
+      Qt::Key key;
+    } keys[] = {{"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},
+                {"Left", Qt::Key_Left},     {"Right", Qt::Key_Right},
+                {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown},
+                {"Home", Qt::Key_Home},     {"End", Qt::Key_End}};
+    const struct {
+      const char* name;
+      Qt::KeyboardModifiers modifiers;
+    } held[] = {{"", Qt::NoModifier},
+                {"Shift+", Qt::ShiftModifier},
+                {"Ctrl+", Qt::ControlModifier},
+                {"Alt+", Qt::AltModifier}};
+    for (const auto& modifier : held) {
+      for (const auto& key : keys) {
+        QTest::addRow("%s%s", modifier.name, key.name) << int(key.key) << int(modifier.modifiers);
+      }
+    }
+  }
+
+  void keysInAFieldNeverScrollTheWindow() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    ShrinkTo(QSize(400, 250));
+    // Edit14 lies in the middle of the grid, so the window could scroll any
+    // way from there.
+    for (int i = 1; i < 14; ++i) {
+      Key(Qt::Key_Tab);
+    }
+    QCOMPARE(FocusWidget(), form_->Edit14);
+    form_->Edit14->setText(QStringLiteral("1234"));
+    form_->Edit14->setCursorPosition(2);
+    const QPoint before = ScrollPosition();
+    QVERIFY(before.y() > 0);
+    for (int i = 0; i < 5; ++i) {
+      Key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    }
+    QCOMPARE(ScrollPosition(), before);
+    QCOMPARE(FocusWidget(), form_->Edit14);
+    QVERIFY(InView(form_->Edit14));
   }
 
   void tabCyclesThroughFieldsAndButton() {
@@ -298,8 +409,7 @@ class MainWindowTest : public QObject {
     Key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     const QStringList expected =
         calculates ? QStringList{"37.5", "375", "1125"} : QStringList{"0", "0", "0"};
-    QCOMPARE((QStringList{form_->Edit25->text(), form_->Edit26->text(), form_->Edit27->text()}),
-             expected);
+    QCOMPARE(Outputs(), expected);
     QCOMPARE(form_->isVisible(), true);
   }
 
@@ -368,6 +478,26 @@ class MainWindowTest : public QObject {
     const QString longText(40000, u'7');
     form_->Edit5->setText(longText);
     QCOMPARE(form_->Edit5->text(), longText);
+  }
+
+  void pressReleasedOutsideTheButtonDoesNotCalculate() {
+    SetWeapon1("100", "2", "0.75");
+    QTest::mousePress(form_->Button1, Qt::LeftButton);
+    QCOMPARE(FocusWidget(), form_->Button1);
+    QTest::mouseMove(form_->Button1, QPoint(-30, -30));
+    QTest::mouseRelease(form_->Button1, Qt::LeftButton, Qt::NoModifier, QPoint(-30, -30));
+    QCOMPARE(Outputs(), (QStringList{"0", "0", "0"}));
+  }
+
+  void outputFieldsTakeTyping() {
+    for (QLineEdit* output : {form_->Edit25, form_->Edit26, form_->Edit27}) {
+      QTest::mouseClick(output, Qt::LeftButton);
+      QCOMPARE(FocusWidget(), output);
+      Key(Qt::Key_End);
+      Key(Qt::Key_Backspace);
+      QTest::keyClicks(output, QStringLiteral("4.5x"));
+      QCOMPARE(output->text(), QStringLiteral("4.5x"));
+    }
   }
 
   void errorReport_data() {
