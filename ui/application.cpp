@@ -27,15 +27,18 @@ namespace {
 constexpr qsizetype kKeptAtEachEnd = 4096;
 
 // Room that the box's frame, icon, margins and button take beside its text.
+constexpr int kBoxChromeWidth = 100;
 constexpr int kBoxChromeHeight = 160;
 
-// The largest text block that lets the box fit on its screen: as wide as a
-// message box lets its text grow before wrapping it, and as high as the
-// screen leaves room for.
+// The largest text block that lets the box fit on its screen. A message box
+// grows to half the screen's width, at most 500 pixels, before it wraps its
+// text itself; lines that leave room for the icon beside them within that
+// width keep their breaks. The height is what the screen leaves.
 QSize MaxTextSize(const QWidget* box) {
   const QScreen* screen = box->screen();
   const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 800, 600);
-  return {std::clamp(area.width() / 2, 100, 500), std::max(0, area.height() - kBoxChromeHeight)};
+  return {std::max(100, std::min(area.width() / 2, 500) - kBoxChromeWidth),
+          std::max(0, area.height() - kBoxChromeHeight)};
 }
 
 // text with its middle replaced by "…" when it is longer than twice keep,

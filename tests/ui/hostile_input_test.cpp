@@ -14,11 +14,16 @@
 
 namespace {
 
+// How much of a message the error box shows.
+enum Shown { kWhole, kShortened, kEither };
+
 QString NotANumber(const QString& text) {
   return QStringLiteral("'") + text + QString::fromUtf8("' ist kein gültiger Gleitkommawert.");
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(Shown)
 
 class HostileInputTest : public QObject {
   Q_OBJECT
@@ -44,13 +49,13 @@ class HostileInputTest : public QObject {
 
   // Presses "Calculate" and checks the box that must come up: whole message
   // behind Ctrl+C, a shown text that fits on the screen, one working OK
-  // button; then that nothing changed and the next press works.
-  void ExpectReportFor(const QString& fieldText) {
+  // button; then that nothing changed and the next press works. shown
+  // receives the text the box showed.
+  void ExpectReportFor(const QString& fieldText, QString& shown) {
     const QStringList before = AllTexts();
     QString copied;
     QRect boxFrame;
     QRect screenArea;
-    QString shown;
     ErrorBoxWatcher watcher([&](TErrorBox* box) {
       boxFrame = box->frameGeometry();
       screenArea = box->screen()->availableGeometry();
@@ -69,8 +74,9 @@ class HostileInputTest : public QObject {
                                                            .arg(boxFrame.height())
                                                            .arg(boxFrame.x())
                                                            .arg(boxFrame.y())));
-    QVERIFY(shown.size() < 1000);
-    for (const QChar c : shown) QVERIFY(c.unicode() >= 0x20);
+    // Only the box's own line breaks break the text; control characters show
+    // as symbols.
+    for (const QChar c : shown) QVERIFY(c == u'\n' || c.unicode() >= 0x20);
 
     QCOMPARE(AllTexts(), before);
     QTRY_COMPARE(QApplication::focusWidget(), form_->Button1);
@@ -79,6 +85,11 @@ class HostileInputTest : public QObject {
     form_->Edit3->setText(QStringLiteral("0.75"));
     QTest::keyClick(form_->Button1, Qt::Key_Space);
     QCOMPARE(form_->Edit27->text(), QStringLiteral("1125"));
+  }
+
+  // Whether shown is text broken into lines, nothing left out.
+  static bool ShownWhole(const QString& shown, const QString& text) {
+    return QString(shown).remove(u'\n') == text;
   }
 
  private slots:
@@ -124,7 +135,44 @@ class HostileInputTest : public QObject {
     // The field keeps what arrived, whatever it is.
     QVERIFY(!pasted.isEmpty());
     QCOMPARE(pasted, QGuiApplication::clipboard()->text());
-    ExpectReportFor(pasted);
+    QString shown;
+    ExpectReportFor(pasted, shown);
+    QCOMPARE(QString(shown).remove(u'\n').size(), NotANumber(pasted).size());
+  }
+
+  // A message that fits on the screen when wrapped is shown whole, wrapped;
+  // only one that would not is shortened in the middle.
+  void longMessagesWrapBeforeTheyAreShortened_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Shown>("expected");
+    QTest::newRow("200 characters in words") << QStringLiteral("12345678x ").repeated(20) << kWhole;
+    QTest::newRow("200 characters, one word") << QStringLiteral("x").repeated(200) << kWhole;
+    // Whether 2,000 characters fit depends on the screen.
+    QTest::newRow("2,000 characters") << QStringLiteral("12,5 + 3 = ?").repeated(170) << kEither;
+    QTest::newRow("20,000 characters")
+        << QStringLiteral("12,5 + 3 = ?").repeated(1700) << kShortened;
+  }
+
+  void longMessagesWrapBeforeTheyAreShortened() {
+    QFETCH(QString, text);
+    QFETCH(Shown, expected);
+    form_->Edit1->setText(text);
+    QString shown;
+    ExpectReportFor(text, shown);
+    // Wrapped on several lines, not cut on one.
+    QVERIFY(shown.count(u'\n') >= 2);
+    const QString report = NotANumber(text);
+    const bool whole = ShownWhole(shown, report);
+    if (expected != kEither) {
+      QCOMPARE(whole, expected == kWhole);
+    }
+    if (!whole) {
+      // Shortened in the middle: both ends stay.
+      QVERIFY(shown.contains(QStringLiteral("\n\u2026\n")));
+      const QString unbroken = QString(shown).remove(u'\n');
+      QVERIFY(unbroken.startsWith(report.left(20)));
+      QVERIFY(unbroken.endsWith(report.right(20)));
+    }
   }
 
   void tenMegabytesPasted() {
@@ -133,11 +181,22 @@ class HostileInputTest : public QObject {
     mimeData->setText(huge);
     PasteIntoEdit1(mimeData);
     QCOMPARE(form_->Edit1->text().size(), huge.size());
-    // The field still shows its text and its caret end.
+    // The field still draws its text at the caret's end: the digits' pixels
+    // stand out against the field's background.
     QTest::keyClick(form_->Edit1, Qt::Key_End);
-    QVERIFY(!form_->Edit1->grab().isNull());
-    ExpectReportFor(huge);
-    // The whole text is still there after the report.
+    const QImage image = form_->Edit1->grab().toImage();
+    int textPixels = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        textPixels += qGray(image.pixel(x, y)) < 96 ? 1 : 0;
+      }
+    }
+    // The border is light; dozens of dark pixels are the digits.
+    QVERIFY2(textPixels > 40, qPrintable(QString::number(textPixels)));
+    QString shown;
+    ExpectReportFor(huge, shown);
+    QVERIFY(!ShownWhole(shown, NotANumber(huge)));
+    QVERIFY(shown.size() < 20000);
   }
 
   void hugeTextWithLineBreaksAndMarkup() {
@@ -150,7 +209,9 @@ class HostileInputTest : public QObject {
     mimeData->setText(huge);
     PasteIntoEdit1(mimeData);
     QCOMPARE(form_->Edit1->text(), huge);
-    ExpectReportFor(huge);
+    QString shown;
+    ExpectReportFor(huge, shown);
+    QVERIFY(!ShownWhole(shown, NotANumber(huge)));
   }
 };
 
