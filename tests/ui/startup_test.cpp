@@ -2,6 +2,8 @@
 // closing it ends the loop, and that a failing start-up is reported. Each
 // test function runs in a process of its own (see CMakeLists.txt), as the
 // entry function runs once per process.
+#include <QFileInfo>
+#include <QHash>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -28,6 +30,24 @@ void WhenShown(std::function<void()> check) {
   });
   timer->start();
 }
+
+// Counts the main windows shown anywhere in the application.
+class ShowCounter : public QObject {
+ public:
+  ShowCounter() { QCoreApplication::instance()->installEventFilter(this); }
+  int Count() const { return count_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && qobject_cast<TForm1*>(watched) != nullptr) {
+      ++count_;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  int count_ = 0;
+};
 
 }  // namespace
 
@@ -70,6 +90,8 @@ class StartupTest : public QObject {
     WhenShown([&] {
       checked = true;
       QVERIFY(Form1->isMinimized());
+      QVERIFY(!Form1->isActiveWindow());
+      QCOMPARE(QApplication::activeWindow(), nullptr);
       // Restoring shows the window in its normal state.
       Form1->setWindowState(Form1->windowState() & ~Qt::WindowMinimized);
       QTRY_COMPARE(Form1->windowState(), Qt::WindowNoState);
@@ -84,14 +106,41 @@ class StartupTest : public QObject {
     ErrorBoxWatcher watcher;
     QCOMPARE(QuorvaneMain(*Application, kShowDefault), 0);
     QVERIFY(watcher.Seen().shown);
-    // The title is not set yet: the caption is the executable's name, all
-    // but its first character in lower case.
-    QCOMPARE(watcher.Seen().caption, QStringLiteral("quorvane_startup_tests"));
+    // The title is not set yet: the caption is the executable's name without
+    // its extension, all but its first character in lower case. CTest runs
+    // this test under both names.
+    const QString program = QFileInfo(QCoreApplication::arguments().constFirst()).fileName();
+    const QHash<QString, QString> provisionalTitles{
+        {"quorvane_startup_tests", "quorvane_startup_tests"},
+        {"QuorVane_StartUp.Tests", "Quorvane_startup"},
+    };
+    if (!provisionalTitles.contains(program)) {
+      QSKIP("run under a name whose provisional title this test does not know");
+    }
+    QCOMPARE(watcher.Seen().caption, provisionalTitles.value(program));
     QCOMPARE(watcher.Seen().text, QString::fromUtf8("Start nicht möglich."));
     QCOMPARE(watcher.Seen().icon, QMessageBox::Critical);
     // The main window was never created, let alone shown.
     QCOMPARE(Form1, nullptr);
     QCOMPARE(Application->MainForm(), nullptr);
+  }
+
+  void failingWindowConstructionIsReported() {
+    // A main window that cannot be built: its construction fails after the
+    // controls exist.
+    class BrokenForm : public TForm1 {
+     public:
+      BrokenForm() { throw quorvane::Exception("Fenster nicht erstellt"); }
+    };
+    ShowCounter shows;
+    ErrorBoxWatcher watcher;
+    QCOMPARE(QuorvaneMain<BrokenForm>(*Application, kShowDefault, Form1), 0);
+    QVERIFY(watcher.Seen().shown);
+    QCOMPARE(watcher.Seen().caption, QStringLiteral("Quorvane"));
+    QCOMPARE(watcher.Seen().text, QStringLiteral("Fenster nicht erstellt."));
+    QCOMPARE(Form1, nullptr);
+    QCOMPARE(Application->MainForm(), nullptr);
+    QCOMPARE(shows.Count(), 0);
   }
 };
 
