@@ -12,8 +12,9 @@ packages=(
   g++-aarch64-linux-gnu googletest qemu-user
   # desktop program
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-dejavu-extra
-  # desktop tests: a real X server, a window manager and tools to look at it
-  xvfb xauth openbox x11-utils xdotool xclip
+  # desktop tests: a real X server, a window manager and tools to drive it and
+  # look at it (xwd takes screenshots)
+  xvfb xauth openbox x11-utils x11-apps xdotool xclip
   # installation and package: the desktop's validators, and what CPack needs
   # to read the program's library dependencies
   desktop-file-utils appstream dpkg-dev file

@@ -24,20 +24,10 @@ if dpkg-query -W -f='${Status}' quorvane 2>/dev/null | grep -q 'ok installed'; t
   exit 0
 fi
 
-work=$(mktemp -d)
+# shellcheck source=../tests/lib/session.sh
+source tests/lib/session.sh
 installed=false
-cleanup() {
-  if $installed; then
-    "${asRoot[@]}" dpkg --purge quorvane >/dev/null 2>&1 || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+atExit+=('$installed && "${asRoot[@]}" dpkg --purge quorvane >/dev/null 2>&1')
 
 (cd "$buildDir" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) ||
   fail "cpack: $(tail -n 20 "$work/cpack.log")"

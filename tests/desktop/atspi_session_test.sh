@@ -24,11 +24,7 @@ checkArgs=()
 case $mode in
   x11 | x11-144dpi)
     # -noreset keeps the resources below when their setter disconnects.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-    pids+=($!)
-    waitFor 30 test -s "$work/display" || fail "Xvfb did not start"
-    export DISPLAY=":$(head -n1 "$work/display")"
-    export QT_QPA_PLATFORM=xcb
+    startXvfb -noreset
     if [[ $mode == x11-144dpi ]]; then
       # How desktops tell programs the screen's resolution.
       echo "Xft.dpi: 144" | xrdb -nocpp -merge || fail "could not set Xft.dpi"
@@ -49,12 +45,7 @@ case $mode in
     ;;
 esac
 
-# A private session bus; the accessibility bus is started on it on demand.
-dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1 &
-pids+=($!)
-waitFor 30 test -s "$work/bus" || fail "the session bus did not start"
-DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
-export DBUS_SESSION_BUS_ADDRESS
+startSessionBus
 # Qt's bridge otherwise waits for a desktop setting that turns it on.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 

@@ -1,50 +1,32 @@
 #!/usr/bin/env bash
-# Starts the real program on a private X server with a window manager, types
-# one weapon's figures, presses "Calculate" with the mouse, reads the three
-# results back through the clipboard, closes the window with Alt+F4 and
-# expects exit code 0.
+# The real program on a private X server with a window manager, driven with
+# real keys and clicks, started several times:
+# - as designed: frame, class, icon and caption; one weapon typed, "Calculate"
+#   clicked, the three results read back through the clipboard; Alt+F4;
+# - with Qt's own options on its command line, which change nothing: the
+#   window looks exactly as before; closed by the frame's close button;
+# - under a German locale, whose "," is the decimal separator; then the end
+#   of the session (SIGTERM) while an error report is up;
+# - ended by SIGHUP and by SIGINT.
+# Every run must end with exit code 0.
 set -euo pipefail
 
 program=${1:?usage: xvfb_session_test.sh PATH_TO_QUORVANE}
+here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../lib/session.sh
-source "$(dirname "$0")/../lib/session.sh"
+source "$here/../lib/session.sh"
 
-# A free display number chosen by the server itself.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-waitFor 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-# The figures typed below use "." as the decimal separator.
+startXvfb
+startWindowManager
+# The figures typed below use "." as the decimal separator unless a run says
+# otherwise.
 export LC_ALL=C.UTF-8
 
-wmRunning() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-# A window manager draws the frame; started again should the first one quit
-# before it has taken over the screen.
-for attempt in 1 2; do
-  openbox >>"$work/openbox.log" 2>&1 &
-  wmPid=$!
-  pids+=("$wmPid")
-  deadline=$((SECONDS + 45))
-  until wmRunning || ! kill -0 "$wmPid" 2>/dev/null || ((SECONDS >= deadline)); do
-    sleep 0.1
-  done
-  wmRunning && break
-done
-wmRunning || fail "openbox did not take over the screen"
-
-"$program" >"$work/program.log" 2>&1 &
-programPid=$!
-pids+=("$programPid")
-
-waitFor 60 xdotool search --name '^Weapon Quorvane$' || fail "the window did not appear"
-window=$(xdotool search --name '^Weapon Quorvane$' | head -n1)
-waitFor 30 bash -c "[[ \$(xdotool getactivewindow) == $window ]]" || fail "the window is not active"
-
 # The outer frame: client position and size plus the frame extents.
+frameExtents() { xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' '; }
 outerGeometry() {
-  local extents info x y w h
-  extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+  local extents info x y w h left right top bottom
+  extents=$(frameExtents)
   [[ -n $extents ]] || return 1
   IFS=, read -r left right top bottom <<<"$extents"
   info=$(xwininfo -id "$window")
@@ -54,12 +36,72 @@ outerGeometry() {
   h=$(sed -n 's/.*Height: *//p' <<<"$info")
   echo "$((x - left)),$((y - top)) $((w + left + right))x$((h + top + bottom))"
 }
-deadline=$((SECONDS + 30))
-until [[ $(outerGeometry 2>/dev/null) == "197,114 716x480" ]]; do
-  ((SECONDS < deadline)) || fail "outer frame is $(outerGeometry), expected 197,114 716x480"
-  sleep 0.1
-done
+isActive() { [[ $(xdotool getactivewindow) == "$window" ]]; }
 
+# launch [NAME=VALUE...] [-- ARGUMENT...]: starts the program with those
+# environment settings and arguments and waits until its window is active at
+# its designed place and size. Sets programPid and window.
+launch() {
+  local settings=()
+  while (($#)) && [[ $1 != -- ]]; do
+    settings+=("$1")
+    shift
+  done
+  (($#)) && shift
+  env "${settings[@]}" "$program" "$@" >"$work/program.log" 2>&1 &
+  programPid=$!
+  pids+=("$programPid")
+  waitFor 60 xdotool search --name '^Weapon Quorvane$' || fail "the window did not appear"
+  window=$(xdotool search --name '^Weapon Quorvane$' | head -n1)
+  waitFor 30 isActive || fail "the window is not active"
+  local deadline=$((SECONDS + 30))
+  until [[ $(outerGeometry 2>/dev/null) == "197,114 716x480" ]]; do
+    ((SECONDS < deadline)) || fail "outer frame is $(outerGeometry), expected 197,114 716x480"
+    sleep 0.1
+  done
+}
+
+# expectEnd HOW: the program ends within 30 s with exit code 0.
+expectEnd() {
+  local i status=0
+  for ((i = 0; i < 300; i++)); do
+    kill -0 "$programPid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$programPid" 2>/dev/null && fail "the program did not end after $1"
+  wait "$programPid" || status=$?
+  [[ $status -eq 0 ]] || fail "exit code $status after $1"
+}
+
+clipboardIs() { [[ $(xclip -o -selection clipboard 2>/dev/null) == "$1" ]]; }
+# expectField KEY TEXT NAME: KEY moves the focus to a field, which a field
+# reached by the keyboard selects whole; Ctrl+C copies it.
+expectField() {
+  xdotool key --delay 30 "$1" ctrl+c
+  waitFor 20 clipboardIs "$2" ||
+    fail "$3 shows '$(xclip -o -selection clipboard 2>/dev/null)', expected '$2'"
+}
+# typeWeapon1 DAMAGE RELOAD HIT: into Edit1 to Edit3, Edit1 having the focus
+# with its text selected.
+typeWeapon1() {
+  xdotool type --delay 30 "$1"
+  xdotool key --delay 30 Tab
+  xdotool type --delay 30 "$2"
+  xdotool key --delay 30 Tab
+  xdotool type --delay 30 "$3"
+}
+# "Calculate" sits at 560, 336 with size 97 x 41 in the client area.
+clickCalculate() { xdotool mousemove --window "$window" 608 356 click 1; }
+# screenshot FILE: the window's client area as it is drawn, with the pointer
+# off the window, so that no control is drawn hovered.
+screenshot() {
+  xdotool mousemove 0 0
+  sleep 0.5
+  xwd -silent -id "$window" >"$1" || fail "xwd"
+}
+
+# As designed.
+launch
 # The taskbar names the program by its window class and shows its icon; the
 # caption stays the window's own.
 [[ $(xprop -id "$window" WM_CLASS) == *'"quorvane", "Quorvane"'* ]] ||
@@ -67,36 +109,49 @@ done
 [[ $(xprop -id "$window" _NET_WM_ICON) == *'Icon (32 x 32)'* ]] || fail "no 32 x 32 window icon"
 [[ $(xprop -id "$window" _NET_WM_NAME) == '_NET_WM_NAME(UTF8_STRING) = "Weapon Quorvane"' ]] ||
   fail "caption: $(xprop -id "$window" _NET_WM_NAME)"
-
-# Edit1 has the focus with its "0" selected: typing replaces it.
-xdotool type --delay 30 '100'
-xdotool key --delay 30 Tab
-xdotool type --delay 30 '2'
-xdotool key --delay 30 Tab
-xdotool type --delay 30 '0.75'
-
-# "Calculate" sits at 560, 336 with size 97 x 41 in the client area.
-xdotool mousemove --window "$window" 608 356 click 1
-
-clipboardIs() { [[ $(xclip -o -selection clipboard 2>/dev/null) == "$1" ]]; }
-# Shift+Tab from the button reaches Edit27, Edit26 and Edit25 in turn; a field
-# reached by the keyboard has its whole text selected, and Ctrl+C copies it.
-expectField() {
-  xdotool key --delay 30 "$1" ctrl+c
-  waitFor 20 clipboardIs "$2" ||
-    fail "$3 shows '$(xclip -o -selection clipboard 2>/dev/null)', expected '$2'"
-}
+screenshot "$work/designed.xwd"
+typeWeapon1 100 2 0.75
+clickCalculate
+# Shift+Tab from the button reaches Edit27, Edit26 and Edit25 in turn.
 expectField shift+Tab 1125 Edit27
 expectField shift+Tab 375 Edit26
 expectField shift+Tab 37.5 Edit25
-
 xdotool key alt+F4
-for ((i = 0; i < 300; i++)); do
-  kill -0 "$programPid" 2>/dev/null || break
-  sleep 0.1
+expectEnd "Alt+F4"
+
+# Qt's own options would set the caption, mirror the layout and restyle the
+# window; the program takes no arguments, so none of them acts. Edit1 is left
+# out of the comparison, since its caret blinks.
+printf 'QWidget { background: red; color: yellow; }\n' >"$work/red.qss"
+launch -- -qwindowtitle X -reverse -stylesheet "$work/red.qss" -platform offscreen
+screenshot "$work/with-arguments.xwd"
+differing=$(/usr/bin/python3 "$here/../lib/xwd_image.py" compare "$work/designed.xwd" \
+  "$work/with-arguments.xwd" --ignore 78,62,101,25)
+[[ $differing == 0 ]] || fail "started with Qt's options, $differing pixels differ from a plain start"
+# The frame's close button, at the right end of its title bar.
+IFS=, read -r left right top bottom <<<"$(frameExtents)"
+xdotool mousemove $((197 + 716 - right - 10)) $((114 + top / 2)) click 1
+expectEnd "the close button"
+
+# Under a German locale "," separates the decimals, in what is typed and in
+# what is shown; "12.5" is no number there.
+launch LC_ALL=de_DE.UTF-8
+typeWeapon1 12,5 2 1
+clickCalculate
+expectField shift+Tab 187,5 Edit27
+expectField shift+Tab 62,5 Edit26
+expectField shift+Tab 6,25 Edit25
+xdotool mousemove --window "$window" 128 74 click 1 key ctrl+a type --delay 30 12.5
+clickCalculate
+waitFor 30 xdotool search --name '^Quorvane$' || fail "no error report for 12.5 under a German locale"
+# The session ends while the report is up.
+kill -TERM "$programPid"
+expectEnd "SIGTERM with the error report up"
+
+for signal in HUP INT; do
+  launch
+  kill "-$signal" "$programPid"
+  expectEnd "SIG$signal"
 done
-kill -0 "$programPid" 2>/dev/null && fail "the program did not end after Alt+F4"
-status=0
-wait "$programPid" || status=$?
-[[ $status -eq 0 ]] || fail "exit code $status; log: $(cat "$work/program.log")"
-echo "PASS: real window under Xvfb calculated 37.5, 375 and 1125 and ended with exit code 0"
+echo "PASS: real window under Xvfb: designed frame and results, Qt's options ignored, German" \
+  "decimal separator, ended by Alt+F4, the close button, SIGTERM, SIGHUP and SIGINT with exit code 0"
