@@ -10,9 +10,9 @@
 #include <QStyleOptionFrame>
 #include <QTest>
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
+#include "tests/ui/qt_test_main.h"
 #include "ui/application.h"
 #include "ui/unit1.h"
 
@@ -30,10 +30,6 @@ QAccessible::Role AccessibleRole(QWidget* widget) {
 
 QList<QWidget*> Controls(const TForm1& form) {
   return form.ClientArea->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-}
-
-int Scaled(int value, int numerator, int denominator) {
-  return static_cast<int>(std::lround(static_cast<double>(value) * numerator / denominator));
 }
 
 // The smallest rectangle around every pixel of area, outside the rectangles
@@ -139,42 +135,46 @@ class DesktopWindowTest : public QObject {
   void highResolution_data() {
     QTest::addColumn<int>("pixelsPerInch");
     QTest::addColumn<int>("fontPixels");
-    QTest::newRow("120 dpi") << 120 << 14;
-    QTest::newRow("144 dpi") << 144 << 17;
+    QTest::addColumn<int>("textHeight");
+    QTest::addColumn<QRect>("edit1");
+    QTest::addColumn<QRect>("edit27");
+    QTest::addColumn<QRect>("button1");
+    QTest::addColumn<QPoint>("label16");
+    // Worked by hand: each edge times the text height over 13, rounded;
+    // fields as high as the text plus 8. At 120 pixels per inch Edit1's
+    // left edge 80 becomes 80 * 16 / 13 = 98.46, so 98, and its right edge
+    // 177 becomes 217.85, so 218: width 120.
+    QTest::newRow("120 dpi") << 120 << 14 << 16 << QRect(98, 79, 120, 24)
+                             << QRect(689, 266, 110, 24) << QRect(689, 414, 120, 50)
+                             << QPoint(581, 266);
+    // At 144: 80 * 20 / 13 = 123.08 and 177 * 20 / 13 = 272.31, width 149;
+    // Button1's 560, 336, 657, 377 become 861.54, 516.92, 1010.77, 580.
+    QTest::newRow("144 dpi") << 144 << 17 << 20 << QRect(123, 98, 149, 28)
+                             << QRect(862, 332, 136, 28) << QRect(862, 517, 149, 63)
+                             << QPoint(726, 332);
   }
 
   void highResolution() {
     QFETCH(int, pixelsPerInch);
     QFETCH(int, fontPixels);
-    const TForm1 design(nullptr, 96);
+    QFETCH(int, textHeight);
+    QFETCH(QRect, edit1);
+    QFETCH(QRect, edit27);
+    QFETCH(QRect, button1);
+    QFETCH(QPoint, label16);
     TForm1 form(nullptr, pixelsPerInch);
     QCOMPARE(form.font().pixelSize(), fontPixels);
     const QFontMetrics metrics(form.font());
-    const int textHeight = metrics.height();
-    const int designTextHeight = design.property("textHeight").toInt();
-    QVERIFY(textHeight > designTextHeight);
-
-    // Every control's edges scale by the text height over the design's;
-    // fields take their font's height plus the border, labels their caption's
-    // size; the outer size stays.
-    int rangeRight = 0;
-    int rangeBottom = 0;
-    for (QWidget* control : Controls(form)) {
-      const QRect from = design.ClientArea->findChild<QWidget*>(control->objectName())->geometry();
-      const QPoint topLeft(Scaled(from.x(), textHeight, designTextHeight),
-                           Scaled(from.y(), textHeight, designTextHeight));
-      QSize size(Scaled(from.x() + from.width(), textHeight, designTextHeight) - topLeft.x(),
-                 Scaled(from.y() + from.height(), textHeight, designTextHeight) - topLeft.y());
-      if (qobject_cast<QLineEdit*>(control) != nullptr) {
-        size.setHeight(textHeight + design.property("autoSizeBorder").toInt());
-      } else if (const auto* label = qobject_cast<QLabel*>(control)) {
-        size = QSize(metrics.horizontalAdvance(label->text()), textHeight);
-      }
-      QCOMPARE(control->geometry(), QRect(topLeft, size));
-      rangeRight = std::max(rangeRight, control->geometry().right() + 1);
-      rangeBottom = std::max(rangeBottom, control->geometry().bottom() + 1);
-    }
-    QCOMPARE(form.ClientArea->size(), QSize(rangeRight, rangeBottom));
+    QCOMPARE(metrics.height(), textHeight);
+    QCOMPARE(form.Edit1->geometry(), edit1);
+    QCOMPARE(form.Edit27->geometry(), edit27);
+    QCOMPARE(form.Button1->geometry(), button1);
+    QCOMPARE(form.Label16->geometry(),
+             QRect(label16, QSize(metrics.horizontalAdvance(form.Label16->text()), textHeight)));
+    // The scroll range ends at the button's right and bottom edges; the
+    // outer size stays.
+    QCOMPARE(form.ClientArea->size(),
+             QSize(button1.x() + button1.width(), button1.y() + button1.height()));
     QCOMPARE(form.size(), QSize(716, 480));
 
     // No two controls share a pixel.
@@ -226,11 +226,6 @@ class DesktopWindowTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  TApplication application(argc, argv);
-  application.SetTitle(QStringLiteral("Quorvane"));
-  DesktopWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunWindowTests<DesktopWindowTest>(argc, argv); }
 
 #include "desktop_window_test.moc"

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "tests/ui/error_box_watcher.h"
+#include "tests/ui/qt_test_main.h"
 #include "ui/application.h"
 #include "ui/unit1.h"
 
@@ -215,10 +216,5 @@ class HostileInputTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  TApplication application(argc, argv);
-  application.SetTitle(QStringLiteral("Quorvane"));
-  HostileInputTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunWindowTests<HostileInputTest>(argc, argv); }
 #include "hostile_input_test.moc"

@@ -12,6 +12,7 @@
 #include "calc/errors.h"
 #include "calc/number_text.h"
 #include "tests/ui/error_box_watcher.h"
+#include "tests/ui/qt_test_main.h"
 #include "ui/application.h"
 #include "ui/unit1.h"
 
@@ -177,21 +178,6 @@ class MainWindowTest : public QObject {
     }
     QVERIFY(control->isVisible() && control->isEnabled());
     QVERIFY(control->toolTip().isEmpty());
-  }
-
-  void scalesToOtherResolutions() {
-    // At 120 pixels per inch the font grows from 11 to 14 pixels; every
-    // position and size scales by the text height 16 over 13, the fields
-    // take 16 + 8, and the outer size stays.
-    TForm1 scaled(nullptr, 120);
-    QCOMPARE(scaled.font().pixelSize(), 14);
-    const int textHeight = QFontMetrics(scaled.font()).height();
-    QCOMPARE(textHeight, 16);
-    QCOMPARE(scaled.Edit1->geometry(), QRect(98, 79, 120, 24));
-    QCOMPARE(scaled.Edit27->geometry(), QRect(689, 266, 110, 24));
-    QCOMPARE(scaled.Button1->geometry(), QRect(689, 414, 120, 50));
-    QCOMPARE(scaled.Label16->pos(), QPoint(581, 266));
-    QCOMPARE(scaled.size(), QSize(716, 480));
   }
 
   void scrollBarsAndFixedPositions_data() {
@@ -538,7 +524,8 @@ class MainWindowTest : public QObject {
     const SeenBox& seen = watcher.Seen();
     QVERIFY(seen.shown);
     QCOMPARE(seen.caption, QStringLiteral("Quorvane"));
-    QCOMPARE(seen.text, report);
+    // The box may wrap the text onto several lines.
+    QCOMPARE(QString(seen.text).remove(u'\n'), report);
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttonCount, 1);
     QVERIFY(seen.okButton);
@@ -663,11 +650,6 @@ class MainWindowTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  TApplication application(argc, argv);
-  application.SetTitle(QStringLiteral("Quorvane"));
-  MainWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunWindowTests<MainWindowTest>(argc, argv); }
 
 #include "main_window_test.moc"

@@ -18,6 +18,7 @@
 #include "calc/number_text.h"
 #include "calc/weapon_output.h"
 #include "tests/ui/error_box_watcher.h"
+#include "tests/ui/qt_test_main.h"
 #include "ui/application.h"
 #include "ui/unit1.h"
 
@@ -215,11 +216,6 @@ class MonkeyTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  TApplication application(argc, argv);
-  application.SetTitle(QStringLiteral("Quorvane"));
-  MonkeyTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunWindowTests<MonkeyTest>(argc, argv); }
 
 #include "monkey_test.moc"

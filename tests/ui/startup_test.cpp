@@ -10,6 +10,7 @@
 
 #include "calc/errors.h"
 #include "tests/ui/error_box_watcher.h"
+#include "tests/ui/qt_test_main.h"
 #include "ui/application.h"
 #include "ui/unit1.h"
 
@@ -144,10 +145,6 @@ class StartupTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  TApplication application(argc, argv);
-  StartupTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunWindowTests<StartupTest>(argc, argv, false); }
 
 #include "startup_test.moc"
