@@ -13,7 +13,8 @@
 #include "calc/errors.h"
 #include "calc/fp_environment.h"
 #include "calc/number_text.h"
-#include "calc/number_text_unguarded.h"
+#include "calc/number_text_through_arithmetic.h"
+#include "calc/number_text_with_separator.h"
 
 namespace quorvane {
 namespace {
@@ -78,7 +79,7 @@ TEST(NumberTextSweep, IntegerAndUnitPathsAgreeOnFigures) {
     const auto pattern = static_cast<std::uint32_t>(bits);
     float figure;
     std::memcpy(&figure, &pattern, sizeof figure);
-    ASSERT_EQ(ExtendedToText(figure, '.'), ExtendedToTextThroughUnit(figure, '.')) << pattern;
+    ASSERT_EQ(ExtendedToText(figure, '.'), ExtendedToTextThroughArithmetic(figure, '.')) << pattern;
   }
 }
 
@@ -92,7 +93,7 @@ TEST(NumberTextSweep, IntegerAndUnitPathsAgreeOnTexts) {
     if (random() % 2) text.insert(text.size() - text.size() / 3, ".");
     text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
     const Extended fast = TextToExtended(text, '.');
-    const Extended unit = TextToExtendedThroughUnit(text, '.');
+    const Extended unit = TextToExtendedThroughArithmetic(text, '.');
     ASSERT_EQ(ToBits(fast), ToBits(unit)) << text;
   }
 }
@@ -121,7 +122,7 @@ TEST(NumberTextSweep, IntegerAndUnitPathsAgreeUnderAnySeparator) {
         quickThrew = true;
       }
       try {
-        unit = TextToExtendedThroughUnit(text, separator);
+        unit = TextToExtendedThroughArithmetic(text, separator);
       } catch (const EConvertError&) {
         unitThrew = true;
       }

@@ -14,7 +14,7 @@
 #include "calc/extended.h"
 #include "calc/fp_environment.h"
 #include "calc/number_text.h"
-#include "calc/number_text_unguarded.h"
+#include "calc/number_text_with_separator.h"
 #include "calc/weapon_output.h"
 #include "tests/calc/extended_operands.h"
 
