@@ -108,7 +108,7 @@ constexpr Extended ComposeExtended(bool negative, std::uint64_t significand, int
 // e with 2^e <= |value| < 2^(e+1), for a finite value other than zero.
 inline int BinaryExponent(Extended value) { return BinaryExponentOfBits(ToBits(value)); }
 
-inline constexpr Extended kFigureOverflowBound = FromBits(kFigureOverflowBoundBits);
+inline constexpr Extended kFigureOverflowBound = x87::FromBits(kFigureOverflowBoundBits);
 
 // Rounds to the nearest figure, ties to even; below the normal range to a
 // subnormal figure or zero, silently. Throws EOverflow when the value does

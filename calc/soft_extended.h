@@ -136,7 +136,7 @@ constexpr Extended FromFigure(float value) { return Extended(value); }
 // The value (-1)^negative * significand * 2^exponent, for a significand whose
 // bit 63 is set and a result in the normal range.
 constexpr Extended ComposeExtended(bool negative, std::uint64_t significand, int exponent) {
-  return FromBits(ComposeBits(negative, significand, exponent));
+  return Extended::FromBits(ComposeBits(negative, significand, exponent));
 }
 
 // e with 2^e <= |value| < 2^(e+1), for a finite value other than zero.
@@ -164,7 +164,7 @@ Extended RoundToInteger(Extended value);
 // overflow bound of RoundToFigure; the sign is the value's.
 float RoundToFigureInRange(Extended value);
 
-inline constexpr Extended kFigureOverflowBound = FromBits(kFigureOverflowBoundBits);
+inline constexpr Extended kFigureOverflowBound = Extended::FromBits(kFigureOverflowBoundBits);
 
 // Rounds to the nearest figure, ties to even; below the normal range to a
 // subnormal figure or zero, silently. Throws EOverflow when the value does
