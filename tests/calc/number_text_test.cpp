@@ -78,38 +78,29 @@ TEST_F(TextToNumberTest, ReadsValidTextsExactly) {
       {"0." + megabyteZeros + "1", 0},
       {"1e" + megabyteZeros + "3", 1000},
       {megabyteSpaces + "2" + megabyteSpaces, 2},
-  };
-  for (const Reading& reading : readings) {
-    SCOPED_TRACE(reading.text.substr(0, 40) + ", " + std::to_string(reading.text.size()) +
-                 " characters");
-    long double value = 0;
-    ASSERT_NO_THROW(value = Widen(TextToNumber(reading.text)));
-    EXPECT_EQ(value, reading.value);
-  }
-}
-
-// Texts at the edge of the integer paths: 19 digits always fit 64 bits, 20
-// digits only up to 18446744073709551615, and beyond that every further
-// digit is gathered with a rounding. The values were worked out from the
-// exact decimal values, outside this code: gathered digit by digit with
-// each step rounded to a 64-bit significand (ties to even), then scaled by
-// the exact power of ten with one more rounding.
-TEST_F(TextToNumberTest, ReadsNineteenAndTwentyDigitTexts) {
-  const Reading readings[] = {
-      {"9999999999999999999", 0x8.AC7230489E7FFFFp+60L},
+      // At the edge of the integer paths: 19 digits always fit 64 bits, 20
+      // digits only up to 18446744073709551615, and beyond that every further
+      // digit is gathered with a rounding. These values were worked out from
+      // the exact decimal values, outside this code: gathered digit by digit
+      // with each step rounded to a 64-bit significand (ties to even), then
+      // scaled by the exact power of ten with one more rounding.
+      // 19 digits:
+      {"9999999999999999999", 9999999999999999999.0L},
       {"999999999.9999999999", 0xE.E6B27FFFFFFFFFEp+26L},
       {"9999999999999999999e8", 0xC.ECB8F27F4200F39p+86L},
       {"9999999999999999999e-27", 0xA.BCC77118461CEFCp-30L},
-      {"18446744073709551615", 0xF.FFFFFFFFFFFFFFFp+60L},
+      // 20 digits that fit 64 bits, the largest of them:
+      {"18446744073709551615", 18446744073709551615.0L},
       {"1844674407370955161.5", 0xC.CCCCCCCCCCCCCCCp+57L},
       {"18446744073709551615e7", 0x9.8967FFFFFFFFFFFp+84L},
       {"18446744073709551615e-19", 0xE.C1E4A7DB69561A4p-3L},
-      {"18446744073709551616", 0x8.000000000000000p+61L},
-      {"99999999999999999999", 0xA.D78EBC5AC620000p+63L},
-      {"-99999999999999999999", -0xA.D78EBC5AC620000p+63L},
-      {"9999999999999999999.9", 0x8.AC7230489E80000p+60L},
-      {"99999999999999999999e7", 0xC.ECB8F27F4200F3Ap+86L},
-      {"99999999999999999999e-20", 0x8.000000000000000p-3L},
+      // 20 digits beyond 64 bits:
+      {"18446744073709551616", 0x1p64L},
+      {"99999999999999999999", 1e20L},
+      {"-99999999999999999999", -1e20L},
+      {"9999999999999999999.9", 1e19L},
+      {"99999999999999999999e7", 1e27L},
+      {"99999999999999999999e-20", 1},
       // Here gathering with rounding ends one last place below the exact
       // value rounded once (...326p+63): the twentieth digit must not be
       // read exactly.
@@ -118,8 +109,11 @@ TEST_F(TextToNumberTest, ReadsNineteenAndTwentyDigitTexts) {
       {"75518380056317499693e5", 0xC.7E53EACD6306F62p+79L},
   };
   for (const Reading& reading : readings) {
-    SCOPED_TRACE(reading.text);
-    EXPECT_EQ(Widen(TextToNumber(reading.text)), reading.value);
+    SCOPED_TRACE(reading.text.substr(0, 40) + ", " + std::to_string(reading.text.size()) +
+                 " characters");
+    long double value = 0;
+    ASSERT_NO_THROW(value = Widen(TextToNumber(reading.text)));
+    EXPECT_EQ(value, reading.value);
   }
 }
 
