@@ -3,6 +3,7 @@
 
 #include <bit>
 
+#include "calc/rounding.h"
 #include "calc/wide_integer.h"
 
 namespace quorvane {
@@ -52,7 +53,7 @@ ExtendedParts RoundToSignificand(Uint128 value, int exponent) {
     rest = value.low & ((std::uint64_t{1} << shift) - 1);
     half = std::uint64_t{1} << (shift - 1);
   }
-  if (rest > half || (rest == half && (significand & 1) != 0)) {
+  if (RoundsUp(significand, rest, half)) {
     ++significand;
     if (significand == 0) return {std::uint64_t{1} << 63, exponent + shift + 1};
   }
@@ -91,8 +92,8 @@ bool ScaleExactly(std::uint64_t significand, int binaryExponent, int decimalExpo
     quotient = DivideWide(numerator >> 1, numerator << 63, divisor, remainder);
     ++exponent;
   }
-  const std::uint64_t complement = divisor - remainder;
-  if (remainder > complement || (remainder == complement && (quotient & 1) != 0)) {
+  // The remainder against the divisor less it: above, at or below one half.
+  if (RoundsUp(quotient, remainder, divisor - remainder)) {
     ++quotient;
     if (quotient == 0) {
       quotient = std::uint64_t{1} << 63;
@@ -100,27 +101,6 @@ bool ScaleExactly(std::uint64_t significand, int binaryExponent, int decimalExpo
     }
   }
   result = {quotient, exponent};
-  return true;
-}
-
-bool RoundToIntegerExactly(ExtendedParts value, std::uint64_t& integer) {
-  if (value.exponent > 0) return false;
-  if (value.exponent == 0) {
-    integer = value.significand;
-    return true;
-  }
-  if (value.exponent <= -64) {
-    // Below 1: at most one half, which rounds to the even 0 unless above.
-    const bool aboveHalf = value.exponent == -64 && value.significand > (std::uint64_t{1} << 63);
-    integer = aboveHalf ? 1 : 0;
-    return true;
-  }
-  const int shift = -value.exponent;
-  std::uint64_t whole = value.significand >> shift;
-  const std::uint64_t rest = value.significand & ((std::uint64_t{1} << shift) - 1);
-  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
-  integer = whole;
   return true;
 }
 
@@ -133,12 +113,12 @@ std::uint64_t DivideByTenTwice(std::uint64_t integer) {
   const std::uint64_t scaledRemainder = remainder << fraction;
   std::uint64_t fixed = (quotient << fraction) + scaledRemainder / 10;
   const std::uint64_t rest = scaledRemainder % 10;
-  if (rest > 5 || (rest == 5 && (fixed & 1) != 0)) ++fixed;
+  if (RoundsUp(fixed, rest, 5)) ++fixed;
   // Then to an integer, ties to even.
   std::uint64_t whole = fixed >> fraction;
   const std::uint64_t part = fixed & ((std::uint64_t{1} << fraction) - 1);
   const std::uint64_t half = std::uint64_t{1} << (fraction - 1);
-  if (part > half || (part == half && (whole & 1) != 0)) ++whole;
+  if (RoundsUp(whole, part, half)) ++whole;
   return whole;
 }
 

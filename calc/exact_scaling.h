@@ -23,10 +23,6 @@ struct ExtendedParts {
 bool ScaleExactly(std::uint64_t significand, int binaryExponent, int decimalExponent,
                   ExtendedParts& result);
 
-// Rounds significand * 2^exponent (bit 63 set) to an integer, to nearest with
-// ties to even. Returns false when the integer would not fit 64 bits.
-bool RoundToIntegerExactly(ExtendedParts value, std::uint64_t& integer);
-
 // integer / 10 rounded to a 64-bit significand, to nearest with ties to even,
 // and then to an integer, to nearest with ties to even: the two roundings the
 // extended unit makes. For 10^18 <= integer < 10^19.

@@ -14,8 +14,8 @@
 #include <limits>
 #include <type_traits>
 
-#include "calc/errors.h"
 #include "calc/extended_bits.h"
+#include "calc/figure_overflow.h"
 
 namespace quorvane::x87 {
 
@@ -108,14 +108,13 @@ constexpr Extended ComposeExtended(bool negative, std::uint64_t significand, int
 // e with 2^e <= |value| < 2^(e+1), for a finite value other than zero.
 inline int BinaryExponent(Extended value) { return BinaryExponentOfBits(ToBits(value)); }
 
-// A magnitude of 2^128 - 2^103 or more rounds beyond the largest figure.
-inline constexpr Extended kFigureOverflowBound = 0x1.FFFFFFp+127L;
+inline constexpr Extended kFigureOverflowBound = x87::FromBits(kFigureOverflowBoundBits);
 
 // Rounds to the nearest figure, ties to even; below the normal range to a
 // subnormal figure or zero, silently. Throws EOverflow when the value does
 // not fit a figure.
 inline float RoundToFigure(Extended value) {
-  if (!(Absolute(value) < kFigureOverflowBound)) throw EOverflow("Gleitkommaüberlauf");
+  if (!(Absolute(value) < kFigureOverflowBound)) ThrowFigureOverflow();
   return static_cast<float>(value);
 }
 

@@ -1,6 +1,7 @@
 // The rounded operations of the software extended format.
 #include "calc/soft_extended.h"
 
+#include "calc/rounding.h"
 #include "calc/wide_integer.h"
 
 namespace quorvane::soft {
@@ -79,7 +80,7 @@ Extended RoundAndPack(bool negative, int exponent, std::uint64_t significand, st
     extra = shifted.low;
     biased = 0;
   }
-  if (extra > kHalf || (extra == kHalf && (significand & 1) != 0)) {
+  if (RoundsUp(significand, extra, kHalf)) {
     ++significand;
     if (significand == 0) {
       significand = kIntegerBit;
@@ -211,7 +212,7 @@ Extended RoundToInteger(Extended value) {
   std::uint64_t whole = value.Significand() >> fraction;
   const std::uint64_t rest = value.Significand() & ((std::uint64_t{1} << fraction) - 1);
   const std::uint64_t half = std::uint64_t{1} << (fraction - 1);
-  if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
+  if (RoundsUp(whole, rest, half)) ++whole;
   const Extended magnitude = FromUnsigned(whole);
   return negative ? Negate(magnitude) : magnitude;
 }
@@ -234,7 +235,7 @@ float RoundToFigureInRange(Extended value) {
   } else if (shift > 64) {
     rest = 1;  // far below half the last place
   }
-  if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
+  if (RoundsUp(kept, rest, half)) ++kept;
   // A normal figure's integer bit adds one to the exponent field, and a
   // carry out of the significand one more: the bits simply add up.
   const std::uint32_t exponentField =

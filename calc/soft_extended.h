@@ -13,8 +13,8 @@
 #include <concepts>
 #include <cstdint>
 
-#include "calc/errors.h"
 #include "calc/extended_bits.h"
+#include "calc/figure_overflow.h"
 
 namespace quorvane::soft {
 
@@ -136,13 +136,13 @@ constexpr Extended FromFigure(float value) { return Extended(value); }
 // The value (-1)^negative * significand * 2^exponent, for a significand whose
 // bit 63 is set and a result in the normal range.
 constexpr Extended ComposeExtended(bool negative, std::uint64_t significand, int exponent) {
-  return FromBits(ComposeBits(negative, significand, exponent));
+  return Extended::FromBits(ComposeBits(negative, significand, exponent));
 }
 
 // e with 2^e <= |value| < 2^(e+1), for a finite value other than zero.
 constexpr int BinaryExponent(Extended value) { return BinaryExponentOfBits(ToBits(value)); }
 
-// The integer held by an integral value in [0, 2^63).
+// The integer held by an integral value in [0, 2^64).
 constexpr std::uint64_t ToUnsigned(Extended integralValue) {
   const int power = integralValue.BiasedExponent() - kExtendedBias;
   if (power < 0) return 0;
@@ -164,17 +164,13 @@ Extended RoundToInteger(Extended value);
 // overflow bound of RoundToFigure; the sign is the value's.
 float RoundToFigureInRange(Extended value);
 
-// A magnitude of 2^128 - 2^103 or more rounds beyond the largest figure.
-inline constexpr Extended kFigureOverflowBound =
-    ComposeExtended(false, 0xFFFFFF8000000000, 127 - 63);
+inline constexpr Extended kFigureOverflowBound = Extended::FromBits(kFigureOverflowBoundBits);
 
 // Rounds to the nearest figure, ties to even; below the normal range to a
 // subnormal figure or zero, silently. Throws EOverflow when the value does
 // not fit a figure.
 inline float RoundToFigure(Extended value) {
-  if (IsNan(value) || !MagnitudeLess(value, kFigureOverflowBound)) {
-    throw EOverflow("Gleitkommaüberlauf");
-  }
+  if (IsNan(value) || !MagnitudeLess(value, kFigureOverflowBound)) ThrowFigureOverflow();
   return RoundToFigureInRange(value);
 }
 

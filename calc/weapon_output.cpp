@@ -4,7 +4,7 @@
 #include "calc/extended.h"
 #include "calc/fp_environment.h"
 #include "calc/number_text.h"
-#include "calc/number_text_unguarded.h"
+#include "calc/number_text_with_separator.h"
 
 namespace quorvane {
 namespace {
@@ -13,8 +13,9 @@ constexpr int kWeapons = 8;
 
 // The product of two figures is exact in the extended format, and the one
 // rounding of the quotient can never reach a tie between two figures, so the
-// result is the exact quotient rounded once.
-float WeaponOutputUnguarded(float damageDealt, float reloadTime, float hitChance) {
+// result is the exact quotient rounded once. Runs under an
+// ExtendedEnvironment.
+QUORVANE_FP_ISOLATED float OutputOfWeapon(float damageDealt, float reloadTime, float hitChance) {
   const Extended product = Multiply(FromFigure(damageDealt), FromFigure(hitChance));
   return RoundToFigure(Divide(product, FromFigure(reloadTime)));
 }
@@ -23,12 +24,9 @@ float ReadFigure(const std::string& text, char separator) {
   return RoundToFigure(TextToExtended(text, separator));
 }
 
-QUORVANE_FP_ISOLATED float WeaponOutputNoInline(float damageDealt, float reloadTime,
-                                                float hitChance) {
-  return WeaponOutputUnguarded(damageDealt, reloadTime, hitChance);
-}
-
-QUORVANE_FP_ISOLATED std::array<std::string, 3> CalculateOutputsNoInline(
+// The three output texts of the 24 field texts. Runs under an
+// ExtendedEnvironment.
+QUORVANE_FP_ISOLATED std::array<std::string, 3> Calculate(
     const std::array<std::string, 24>& fieldTexts, char separator) {
   float outputs[kWeapons];
   for (int weapon = 0; weapon < kWeapons; ++weapon) {
@@ -41,7 +39,7 @@ QUORVANE_FP_ISOLATED std::array<std::string, 3> CalculateOutputsNoInline(
     // Compared as extended values: no SSE operation may touch the caller's
     // flags. +0, -0 and negative reload times contribute +0.
     outputs[weapon] = IsGreater(FromFigure(reloadTime), FromUnsigned(0))
-                          ? WeaponOutputUnguarded(damageDealt, reloadTime, hitChance)
+                          ? OutputOfWeapon(damageDealt, reloadTime, hitChance)
                           : 0.0f;
   }
 
@@ -64,12 +62,12 @@ QUORVANE_FP_ISOLATED std::array<std::string, 3> CalculateOutputsNoInline(
 
 float WeaponOutput(float damageDealt, float reloadTime, float hitChance) {
   const ExtendedEnvironment environment;
-  return WeaponOutputNoInline(damageDealt, reloadTime, hitChance);
+  return OutputOfWeapon(damageDealt, reloadTime, hitChance);
 }
 
 std::array<std::string, 3> CalculateOutputs(const std::array<std::string, 24>& fieldTexts) {
   const ExtendedEnvironment environment;
-  return CalculateOutputsNoInline(fieldTexts, DecimalSymbol());
+  return Calculate(fieldTexts, DecimalSymbol());
 }
 
 }  // namespace quorvane

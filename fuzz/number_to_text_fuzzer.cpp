@@ -9,7 +9,7 @@
 
 #include "calc/fp_environment.h"
 #include "calc/number_text.h"
-#include "calc/number_text_unguarded.h"
+#include "calc/number_text_through_arithmetic.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!text.empty() && HasNumberShape(text));
     {
       const quorvane::ExtendedEnvironment environment;
-      FUZZ_CHECK(text == quorvane::ExtendedToTextThroughUnit(figure, '.'));
+      FUZZ_CHECK(text == quorvane::ExtendedToTextThroughArithmetic(figure, '.'));
     }
     quorvane::SetDecimalSymbol(',');
     std::string commaText = quorvane::NumberToText(figure);

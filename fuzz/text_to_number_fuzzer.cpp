@@ -9,7 +9,7 @@
 #include "calc/errors.h"
 #include "calc/fp_environment.h"
 #include "calc/number_text.h"
-#include "calc/number_text_unguarded.h"
+#include "calc/number_text_through_arithmetic.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     const quorvane::ExtendedEnvironment environment;
     FUZZ_CHECK(SameBits(outcome.value,
-                        quorvane::ToNumber(quorvane::TextToExtendedThroughUnit(text, '.'))));
+                        quorvane::ToNumber(quorvane::TextToExtendedThroughArithmetic(text, '.'))));
   }
 
   // A value that fits a figure shows as a text that reads back to it.

@@ -196,6 +196,17 @@ QUORVANE_FP_ISOLATED std::uint64_t HardToUnsigned(long double value) {
   return x87::ToUnsigned(value);
 }
 
+// Zero and the binary exponent as the unit itself finds them, by a
+// comparison and by fxtract, independently of how the core reads the bits.
+QUORVANE_FP_ISOLATED bool HardIsZero(long double value) { return value == 0.0L; }
+QUORVANE_FP_ISOLATED int HardBinaryExponent(long double value) {
+  long double significand;
+  long double exponent;
+  asm("fxtract" : "=t"(significand), "=u"(exponent) : "0"(value));
+  static_cast<void>(significand);
+  return static_cast<int>(exponent);
+}
+
 TEST(ExtendedDifferential, Conversions) {
   const ExtendedEnvironment environment;
   Operands operands(7);
@@ -223,11 +234,11 @@ TEST(ExtendedDifferential, Conversions) {
     const long double x = x87::FromBits(a);
     const soft::Extended u = soft::FromBits(a);
     bool same = x87::IsNan(x) == soft::IsNan(u) && x87::IsInfinite(x) == soft::IsInfinite(u) &&
-                x87::IsZero(x) == soft::IsZero(u) && x87::IsNegative(x) == soft::IsNegative(u) &&
+                HardIsZero(x) == soft::IsZero(u) && x87::IsNegative(x) == soft::IsNegative(u) &&
                 x87::ToBits(x87::Negate(x)) == soft::ToBits(soft::Negate(u)) &&
                 x87::ToBits(x87::Absolute(x)) == soft::ToBits(soft::Absolute(u));
-    if (!x87::IsNan(x) && !x87::IsInfinite(x) && !x87::IsZero(x)) {
-      same = same && x87::BinaryExponent(x) == soft::BinaryExponent(u);
+    if (!x87::IsNan(x) && !x87::IsInfinite(x) && !HardIsZero(x)) {
+      same = same && HardBinaryExponent(x) == soft::BinaryExponent(u);
     }
     differences.Check(same, [&] { return "parts of " + Show(a); });
   }

@@ -13,7 +13,9 @@
 #include "calc/errors.h"
 #include "calc/fp_environment.h"
 #include "calc/number_text.h"
-#include "calc/number_text_unguarded.h"
+#include "calc/number_text_through_arithmetic.h"
+#include "calc/number_text_with_separator.h"
+#include "tests/calc/figure_readback.h"
 
 namespace quorvane {
 namespace {
@@ -33,13 +35,13 @@ TEST(NumberTextSweep, ShortTextsReadAsTheCorrectlyRoundedValue) {
     const int count = digitCount(random);
     for (int k = 0; k < count; ++k) digits.push_back(static_cast<char>('0' + digit(random)));
     const int p = power(random);
-    // Place the separator inside the digits or use an exponent, as it falls.
-    std::string text;
+    // Place the separator inside the digits; half the texts carry the rest
+    // of the power of ten as an exponent, the others have none, so that the
+    // quick reading of short texts runs too.
     const int fraction = static_cast<int>(random() % static_cast<unsigned>(count + 1));
-    const int exponent = p + fraction;
-    text = digits.substr(0, static_cast<std::size_t>(count - fraction)) + "." +
-           digits.substr(static_cast<std::size_t>(count - fraction)) + "e" +
-           std::to_string(exponent);
+    std::string text = digits.substr(0, static_cast<std::size_t>(count - fraction)) + "." +
+                       digits.substr(static_cast<std::size_t>(count - fraction));
+    if (random() % 2) text += "e" + std::to_string(p + fraction);
     if (random() % 2) text.insert(0, "-");
     const long double expected = std::strtold(text.c_str(), nullptr);
     ASSERT_EQ(TextToNumber(text), expected) << text;
@@ -47,29 +49,17 @@ TEST(NumberTextSweep, ShortTextsReadAsTheCorrectlyRoundedValue) {
 }
 #endif
 
-// The text shown for a figure reads back to the same figure, whatever the
-// figure; both zeros read back as a zero. Sampled with a stride that visits
-// every exponent and many significands.
+// Sampled with a stride that visits every exponent and many significands.
 TEST(NumberTextSweep, ShownFiguresReadBackToThemselves) {
+  std::string text;
   for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << 32); bits += 65537) {
     const auto pattern = static_cast<std::uint32_t>(bits);
     float figure;
     std::memcpy(&figure, &pattern, sizeof figure);
     if (!std::isfinite(figure)) continue;
-    const std::string text = NumberToText(figure);
-    const auto back = static_cast<float>(TextToNumber(text));
-    ASSERT_EQ(back, figure) << text << " for bits " << pattern;
-    if (figure == 0) {
-      ASSERT_FALSE(std::signbit(back)) << text;
-    }
+    ASSERT_TRUE(ShownFigureReadsBack(figure, text)) << text << " for bits " << pattern;
   }
 }
-
-}  // namespace
-}  // namespace quorvane
-
-namespace quorvane {
-namespace {
 
 // The integer paths and the extended unit must agree bit for bit.
 TEST(NumberTextSweep, IntegerAndUnitPathsAgreeOnFigures) {
@@ -78,7 +68,7 @@ TEST(NumberTextSweep, IntegerAndUnitPathsAgreeOnFigures) {
     const auto pattern = static_cast<std::uint32_t>(bits);
     float figure;
     std::memcpy(&figure, &pattern, sizeof figure);
-    ASSERT_EQ(ExtendedToText(figure, '.'), ExtendedToTextThroughUnit(figure, '.')) << pattern;
+    ASSERT_EQ(ExtendedToText(figure, '.'), ExtendedToTextThroughArithmetic(figure, '.')) << pattern;
   }
 }
 
@@ -90,9 +80,10 @@ TEST(NumberTextSweep, IntegerAndUnitPathsAgreeOnTexts) {
     std::string text = std::to_string(random() >> (random() % 64));
     if (random() % 3 == 0) text += std::to_string(random() % 10);
     if (random() % 2) text.insert(text.size() - text.size() / 3, ".");
-    text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+    // Without an exponent now and then, for the quick reading of short texts.
+    if (random() % 4 != 0) text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
     const Extended fast = TextToExtended(text, '.');
-    const Extended unit = TextToExtendedThroughUnit(text, '.');
+    const Extended unit = TextToExtendedThroughArithmetic(text, '.');
     ASSERT_EQ(ToBits(fast), ToBits(unit)) << text;
   }
 }
@@ -121,7 +112,7 @@ TEST(NumberTextSweep, IntegerAndUnitPathsAgreeUnderAnySeparator) {
         quickThrew = true;
       }
       try {
-        unit = TextToExtendedThroughUnit(text, separator);
+        unit = TextToExtendedThroughArithmetic(text, separator);
       } catch (const EConvertError&) {
         unitThrew = true;
       }

@@ -41,13 +41,14 @@ struct Reading {
 using TextToNumberTest = SeparatorTest;
 
 TEST_F(TextToNumberTest, ReadsValidTextsExactly) {
+  const std::string megabyteZeros(10u << 20, '0');
+  const std::string megabyteSpaces(10u << 20, ' ');
   const Reading readings[] = {
       {"12.5", 12.5L},
       {" 7 ", 7},
       {" 12.5 ", 12.5L},
       {"12.5   ", 12.5L},
       {"+3", 3},
-      {"+5", 5},
       {"1.", 1},
       {".5", 0.5L},
       {".", 0},
@@ -72,9 +73,44 @@ TEST_F(TextToNumberTest, ReadsValidTextsExactly) {
       {"0." + std::string(5200, '0') + "1", 0},
       // The digits as one integer stay in range: about 1.
       {"0." + std::string(4932, '9'), 1},
+      // Leading zeros keep the integer at zero however many there are.
+      {megabyteZeros + "1", 1},
+      {"0." + megabyteZeros + "1", 0},
+      {"1e" + megabyteZeros + "3", 1000},
+      {megabyteSpaces + "2" + megabyteSpaces, 2},
+      // At the edge of the integer paths: 19 digits always fit 64 bits, 20
+      // digits only up to 18446744073709551615, and beyond that every further
+      // digit is gathered with a rounding. These values were worked out from
+      // the exact decimal values, outside this code: gathered digit by digit
+      // with each step rounded to a 64-bit significand (ties to even), then
+      // scaled by the exact power of ten with one more rounding.
+      // 19 digits:
+      {"9999999999999999999", 9999999999999999999.0L},
+      {"999999999.9999999999", 0xE.E6B27FFFFFFFFFEp+26L},
+      {"9999999999999999999e8", 0xC.ECB8F27F4200F39p+86L},
+      {"9999999999999999999e-27", 0xA.BCC77118461CEFCp-30L},
+      // 20 digits that fit 64 bits, the largest of them:
+      {"18446744073709551615", 18446744073709551615.0L},
+      {"1844674407370955161.5", 0xC.CCCCCCCCCCCCCCCp+57L},
+      {"18446744073709551615e7", 0x9.8967FFFFFFFFFFFp+84L},
+      {"18446744073709551615e-19", 0xE.C1E4A7DB69561A4p-3L},
+      // 20 digits beyond 64 bits:
+      {"18446744073709551616", 0x1p64L},
+      {"99999999999999999999", 1e20L},
+      {"-99999999999999999999", -1e20L},
+      {"9999999999999999999.9", 1e19L},
+      {"99999999999999999999e7", 1e27L},
+      {"99999999999999999999e-20", 1},
+      // Here gathering with rounding ends one last place below the exact
+      // value rounded once (...326p+63): the twentieth digit must not be
+      // read exactly.
+      {"75518380056317499693", 0x8.300E5D186B7F325p+63L},
+      {"755183800563.17499693", 0xA.FD47650F32CCC98p+36L},
+      {"75518380056317499693e5", 0xC.7E53EACD6306F62p+79L},
   };
   for (const Reading& reading : readings) {
-    SCOPED_TRACE(reading.text.substr(0, 40));
+    SCOPED_TRACE(reading.text.substr(0, 40) + ", " + std::to_string(reading.text.size()) +
+                 " characters");
     long double value = 0;
     ASSERT_NO_THROW(value = Widen(TextToNumber(reading.text)));
     EXPECT_EQ(value, reading.value);
@@ -100,13 +136,12 @@ TEST_F(TextToNumberTest, ReadsTheExponentUpTo500AndNoFurther) {
   char digits[64];
   std::snprintf(digits, sizeof digits, "%.23Le", Widen(TextToNumber("1e4932")));
   EXPECT_STREQ(digits, "1.00000000000000000000602e+4932");
-  // 1e4999 is read whole but overflows; 1e5000 leaves its last digit over.
-  for (const char* text : {"1e4999", "1e5000", "1e-5000", "1.19e4932", "1e50000"})
-    ExpectRejected(text);
 }
 
+// Each rejected with the message that holds the whole text unchanged.
 TEST_F(TextToNumberTest, RejectsTextsThatAreNotNumbers) {
-  const char* const texts[] = {
+  const std::string megabyteSpaces(10u << 20, ' ');
+  const std::string texts[] = {
       "",
       " ",
       "   ",
@@ -140,43 +175,32 @@ TEST_F(TextToNumberTest, RejectsTextsThatAreNotNumbers) {
       "1\n",
       "１",
       "abc",
-  };
-  for (const char* text : texts) {
-    SCOPED_TRACE(text);
-    ExpectRejected(text);
-  }
-  // A NUL inside the text makes it invalid and stays in the message.
-  ExpectRejected(
+      " 1,5 ",
+      "<b>x</b> &amp; %s %d '",
+      "\xFF\xFE invalid UTF-8 \xC3",
+      // A NUL inside the text.
       std::string("1\0"
                   "2",
-                  3));
-}
-
-TEST_F(TextToNumberTest, MessageHoldsTheWholeUnchangedText) {
-  ExpectRejected(" 1,5 ");
-  ExpectRejected("");
-  ExpectRejected("<b>x</b> &amp; %s %d '");
-  ExpectRejected("\xFF\xFE invalid UTF-8 \xC3");
-}
-
-TEST_F(TextToNumberTest, RejectsDigitsBeyondTheExtendedRange) {
-  // 4933 nines as one integer exceed the largest extended value even though
-  // the fraction would bring the value back into range.
-  ExpectRejected("0." + std::string(4933, '9'));
-  ExpectRejected(std::string(5000, '9'));
-  ExpectRejected("1." + std::string(5000, '0'));
-}
-
-TEST_F(TextToNumberTest, HandlesMegabyteTexts) {
-  const std::size_t size = 10u << 20;
-  // Leading zeros keep the integer at zero however many there are.
-  EXPECT_EQ(Widen(TextToNumber(std::string(size, '0') + "1")), 1);
-  EXPECT_EQ(Widen(TextToNumber("0." + std::string(size, '0') + "1")), 0);
-  EXPECT_EQ(Widen(TextToNumber("1e" + std::string(size, '0') + "3")), 1000);
-  EXPECT_EQ(Widen(TextToNumber(std::string(size, ' ') + "2" + std::string(size, ' '))), 2);
-  ExpectRejected(std::string(size, '7'));
-  ExpectRejected(std::string(size, 'x'));
-  ExpectRejected(std::string(size, ' ') + "1 2");
+                  3),
+      // 1e4999 is read whole but overflows; 1e5000 leaves its last digit over.
+      "1e4999",
+      "1e5000",
+      "1e-5000",
+      "1.19e4932",
+      "1e50000",
+      // 4933 nines as one integer exceed the largest extended value even
+      // though the fraction would bring the value back into range.
+      "0." + std::string(4933, '9'),
+      std::string(5000, '9'),
+      "1." + std::string(5000, '0'),
+      std::string(10u << 20, '7'),
+      std::string(10u << 20, 'x'),
+      megabyteSpaces + "1 2",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 40) + ", " + std::to_string(text.size()) + " characters");
+    ExpectRejected(text);
+  }
 }
 
 TEST_F(TextToNumberTest, UsesTheCurrentSeparatorOnly) {

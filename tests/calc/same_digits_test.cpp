@@ -3,6 +3,12 @@
 // folded into one hash. The expected hashes were taken from a build on the
 // x86 unit; a build that computes anything differently fails here. On a
 // failure the test prints the hash it got, by section.
+//
+// Each expected hash is the value this test printed in a build with
+// -DQUORVANE_X87_EXTENDED=ON on x86-64, where the x86 unit itself computes.
+// It may be taken again only from such a build, and only when the stream of
+// inputs of that section changes on purpose (its seed, its count or its mix
+// of inputs); never because a change of the core makes the hash differ.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,7 +20,7 @@
 #include "calc/extended.h"
 #include "calc/fp_environment.h"
 #include "calc/number_text.h"
-#include "calc/number_text_unguarded.h"
+#include "calc/number_text_with_separator.h"
 #include "calc/weapon_output.h"
 #include "tests/calc/extended_operands.h"
 
@@ -44,6 +50,7 @@ class Hash {
 
 constexpr int kOperations = 200'000;
 
+// Expected hash: printed by this test in the x86-unit build (see above).
 TEST(SameBitsEverywhere, Arithmetic) {
   const ExtendedEnvironment environment;
   Operands operands(11);
@@ -92,6 +99,7 @@ std::string RandomText(Operands& operands) {
   return text;
 }
 
+// Expected hash: printed by this test in the x86-unit build (see above).
 TEST(SameDigitsEverywhere, TextToNumber) {
   Operands operands(12);
   Hash hash;
@@ -106,6 +114,7 @@ TEST(SameDigitsEverywhere, TextToNumber) {
   EXPECT_EQ(hash.Value(), std::uint64_t{0x2EB0A425F5E9A972}) << std::hex << hash.Value();
 }
 
+// Expected hash: printed by this test in the x86-unit build (see above).
 TEST(SameDigitsEverywhere, NumberToText) {
   const ExtendedEnvironment environment;
   Operands operands(13);
@@ -119,6 +128,7 @@ TEST(SameDigitsEverywhere, NumberToText) {
   EXPECT_EQ(hash.Value(), std::uint64_t{0xB600AEBD0B852797}) << std::hex << hash.Value();
 }
 
+// Expected hash: printed by this test in the x86-unit build (see above).
 TEST(SameDigitsEverywhere, Calculation) {
   Operands operands(14);
   Hash hash;

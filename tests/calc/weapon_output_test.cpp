@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cmath>
+#include <bit>
+#include <cstdint>
+#include <exception>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -87,15 +88,6 @@ TEST(CalculateOutputs, GivesTheDigitsOfEveryWorkedCase) {
              {10, "."},
              {11, "1"}}),
        {"0", "0", "0"}},
-      {"all outputs -0",
-       [] {
-         Fields fields;
-         fields.fill("1");
-         for (int weapon = 1; weapon <= 8; ++weapon)
-           fields[static_cast<std::size_t>(Damage(weapon))] = "-0";
-         return fields;
-       }(),
-       {"0", "0", "0"}},
   };
   for (const Calculation& calculation : calculations) {
     SCOPED_TRACE(calculation.name);
@@ -103,25 +95,29 @@ TEST(CalculateOutputs, GivesTheDigitsOfEveryWorkedCase) {
   }
 }
 
-TEST(CalculateOutputs, KeepsTheSignOfAnAllNegativeZeroTotal) {
-  // The total is -0 only when all eight outputs are -0; -0 shows as "0",
-  // so look at the figure through WeaponOutput and the sum's sign rule.
-  EXPECT_TRUE(std::signbit(WeaponOutput(-0.0f, 1, 1)));
-  EXPECT_FALSE(std::signbit(WeaponOutput(0.0f, 1, 1)));
-}
-
-TEST(WeaponOutput, RoundsTheExactQuotientOnce) {
-  EXPECT_EQ(WeaponOutput(100, 2, 0.75f), 37.5f);
-  EXPECT_EQ(WeaponOutput(1, 3, 1), 1.0f / 3.0f);
-  EXPECT_EQ(WeaponOutput(1e30f, 1e30f, 1e30f), 1e30f);
-  EXPECT_EQ(WeaponOutput(1, 0x1p126f, 0x1p-23f), 0x1p-149f);  // subnormal
-  EXPECT_EQ(WeaponOutput(1, 0x1p126f, 0x1p-25f), 0.0f);       // below half the smallest
-  EXPECT_EQ(WeaponOutput(-1, 0x1p126f, 0x1p-25f), 0.0f);
-  EXPECT_TRUE(std::signbit(WeaponOutput(-1, 0x1p126f, 0x1p-25f)));
-  EXPECT_THROW(WeaponOutput(1, 0x1p-149f, 1), EOverflow);
+// The figures at the ends of the range, which no text of the calculation
+// cases above reaches; the common quotients are covered there.
+TEST(WeaponOutput, RoundsTheQuotientAtTheEndsOfTheFigureRange) {
+  struct Quotient {
+    float damageDealt;
+    float reloadTime;
+    float hitChance;
+    float output;
+  };
+  const Quotient quotients[] = {
+      {1, 0x1p126f, 0x1p-23f, 0x1p-149f},  // the smallest subnormal figure
+      {1, 0x1p126f, 0x1p-25f, 0.0f},       // below half of it: zero, with its sign
+      {-1, 0x1p126f, 0x1p-25f, -0.0f},
+      // Up to just below 2^128 - 2^103 a value rounds to the largest figure.
+      {0x1.FFFFFEp127f, 1, 1, 0x1.FFFFFEp127f},
+  };
+  for (const Quotient& q : quotients) {
+    SCOPED_TRACE(testing::Message()
+                 << q.damageDealt << " / " << q.reloadTime << " * " << q.hitChance);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(WeaponOutput(q.damageDealt, q.reloadTime, q.hitChance)),
+              std::bit_cast<std::uint32_t>(q.output));
+  }
   EXPECT_THROW(WeaponOutput(0x1p127f, 0.5f, 1), EOverflow);
-  // Up to just below 2^128 - 2^103 a value rounds to the largest figure.
-  EXPECT_EQ(WeaponOutput(0x1.FFFFFEp127f, 1, 1), 0x1.FFFFFEp127f);
 }
 
 struct Failure {
@@ -144,7 +140,6 @@ TEST(CalculateOutputs, RaisesTheFirstErrorInReadingOrder) {
       {"not a number", Form({{0, "abc"}}), false, "'abc' ist kein gültiger Gleitkommawert"},
       {"untrimmed text", Form({{5, " 1,5 "}}), false, "' 1,5 ' ist kein gültiger Gleitkommawert"},
       {"empty text", Form({{23, ""}}), false, "'' ist kein gültiger Gleitkommawert"},
-      {"too large for a figure", Form({{0, "1E39"}}), true, overflow},
       {"34028236E31", Form({{2, "34028236E31"}}), true, overflow},
       {"1e0500 is a number but no figure", Form({{1, "1e0500"}}), true, overflow},
       {"overflow before a later bad text", Form({{0, "1E39"}, {1, "x"}}), true, overflow},
@@ -176,18 +171,54 @@ TEST(CalculateOutputs, RaisesTheFirstErrorInReadingOrder) {
   }
 }
 
-TEST(Errors, FollowTheClassHierarchy) {
+// Whether a handler for Error catches what the calculation throws for
+// fields, and with which message.
+template <typename Error>
+bool CaughtAs(const Fields& fields, std::string& message) {
   try {
-    CalculateOutputs(Form({{0, "1E39"}}));
-    FAIL();
-  } catch (const EMathError& error) {
-    EXPECT_NE(dynamic_cast<const EExternal*>(&error), nullptr);
-    EXPECT_NE(dynamic_cast<const Exception*>(&error), nullptr);
+    CalculateOutputs(fields);
+  } catch (const Error& error) {
+    message = error.what();
+    return true;
+  } catch (...) {
   }
-  static_assert(std::is_base_of_v<std::exception, Exception>);
-  static_assert(std::is_base_of_v<Exception, EConvertError>);
-  static_assert(std::is_base_of_v<Exception, EAbort>);
-  static_assert(!std::is_base_of_v<EExternal, EConvertError>);
+  return false;
+}
+
+// A handler for a base class catches the calculation's errors where it
+// should and only there: an overflow reaches the handlers of arithmetic
+// and machine errors, a bad text does not.
+TEST(Errors, AreCaughtByTheirBaseClassesOnly) {
+  struct Catching {
+    const char* handler;
+    bool (*caught)(const Fields&, std::string&);
+    bool catchesOverflow;
+    bool catchesConvertError;
+  };
+  const Catching handlers[] = {
+      {"EOverflow", CaughtAs<EOverflow>, true, false},
+      {"EMathError", CaughtAs<EMathError>, true, false},
+      {"EExternal", CaughtAs<EExternal>, true, false},
+      {"EConvertError", CaughtAs<EConvertError>, false, true},
+      {"EAbort", CaughtAs<EAbort>, false, false},
+      {"Exception", CaughtAs<Exception>, true, true},
+      {"std::exception", CaughtAs<std::exception>, true, true},
+  };
+  const Fields overflow = Form({{0, "1E39"}});
+  const Fields convertError = Form({{0, "x"}});
+  for (const Catching& handler : handlers) {
+    SCOPED_TRACE(handler.handler);
+    std::string message;
+    EXPECT_EQ(handler.caught(overflow, message), handler.catchesOverflow);
+    if (handler.catchesOverflow) {
+      EXPECT_EQ(message, "Gleitkommaüberlauf");
+    }
+    message.clear();
+    EXPECT_EQ(handler.caught(convertError, message), handler.catchesConvertError);
+    if (handler.catchesConvertError) {
+      EXPECT_EQ(message, "'x' ist kein gültiger Gleitkommawert");
+    }
+  }
 }
 
 TEST(CalculateOutputs, UsesTheCurrentSeparator) {

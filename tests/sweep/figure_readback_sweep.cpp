@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "calc/number_text.h"
+#include "tests/calc/figure_readback.h"
 
 namespace {
 
@@ -26,13 +26,6 @@ struct Tally {
   std::atomic<std::uint64_t> failed{0};
   std::mutex reportLock;
 };
-
-bool ReadsBack(float figure, std::string& text) {
-  text = quorvane::NumberToText(figure);
-  const auto back = static_cast<float>(quorvane::TextToNumber(text));
-  if (figure == 0) return back == 0 && !std::signbit(back);
-  return back == figure;
-}
 
 void Sweep(std::uint64_t first, std::uint64_t step, Tally& tally) {
   std::uint64_t checked = 0;
@@ -43,13 +36,7 @@ void Sweep(std::uint64_t first, std::uint64_t step, Tally& tally) {
     std::memcpy(&figure, &pattern, sizeof figure);
     if (!std::isfinite(figure)) continue;
     ++checked;
-    bool good = false;
-    try {
-      good = ReadsBack(figure, text);
-    } catch (const std::exception& error) {
-      text = error.what();
-    }
-    if (!good && tally.failed.fetch_add(1) < 20) {
+    if (!quorvane::ShownFigureReadsBack(figure, text) && tally.failed.fetch_add(1) < 20) {
       const std::lock_guard<std::mutex> lock(tally.reportLock);
       std::printf("bits 0x%08X: %.9g shows as %s\n", pattern, static_cast<double>(figure),
                   text.c_str());
