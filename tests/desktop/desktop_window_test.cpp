@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "tests/ui/form_fields.h"
 #include "tests/ui/qt_test_main.h"
 #include "ui/application.h"
 #include "ui/unit1.h"
@@ -85,7 +86,7 @@ class DesktopWindowTest : public QObject {
     // An input field is named by its row's and its column's headings, in the
     // window's own words.
     for (int number = 1; number <= 24; ++number) {
-      auto* field = form.findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(number));
+      QLineEdit* field = Field(form, number);
       QVERIFY(rowHeadings.contains(field->y()) && columnHeadings.contains(field->x()));
       const QString expected = rowHeadings[field->y()]->text() + QStringLiteral(", ") +
                                columnHeadings[field->x()]->text().toLower();

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "tests/ui/error_box_watcher.h"
+#include "tests/ui/form_fields.h"
 #include "tests/ui/qt_test_main.h"
 #include "ui/application.h"
 #include "ui/unit1.h"
@@ -32,14 +33,6 @@ class HostileInputTest : public QObject {
  private:
   std::unique_ptr<TForm1> form_;
 
-  QStringList AllTexts() const {
-    QStringList texts;
-    for (int i = 1; i <= 27; ++i) {
-      texts << form_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(i))->text();
-    }
-    return texts;
-  }
-
   // Pastes mimeData into Edit1 with Ctrl+V over its selected text.
   void PasteIntoEdit1(QMimeData* mimeData) {
     QGuiApplication::clipboard()->setMimeData(mimeData);
@@ -53,7 +46,7 @@ class HostileInputTest : public QObject {
   // button; then that nothing changed and the next press works. shown
   // receives the text the box showed.
   void ExpectReportFor(const QString& fieldText, QString& shown) {
-    const QStringList before = AllTexts();
+    const QStringList before = AllTexts(*form_);
     QString copied;
     QRect boxFrame;
     QRect screenArea;
@@ -79,7 +72,7 @@ class HostileInputTest : public QObject {
     // as symbols.
     for (const QChar c : shown) QVERIFY(c == u'\n' || c.unicode() >= 0x20);
 
-    QCOMPARE(AllTexts(), before);
+    QCOMPARE(AllTexts(*form_), before);
     QTRY_COMPARE(QApplication::focusWidget(), form_->Button1);
     form_->Edit1->setText(QStringLiteral("100"));
     form_->Edit2->setText(QStringLiteral("2"));

@@ -12,6 +12,7 @@
 #include "calc/errors.h"
 #include "calc/number_text.h"
 #include "tests/ui/error_box_watcher.h"
+#include "tests/ui/form_fields.h"
 #include "tests/ui/qt_test_main.h"
 #include "ui/application.h"
 #include "ui/unit1.h"
@@ -28,9 +29,7 @@ class MainWindowTest : public QObject {
  private:
   std::unique_ptr<TForm1> form_;
 
-  QLineEdit* Field(int number) const {
-    return form_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(number));
-  }
+  QLineEdit* Field(int number) const { return ::Field(*form_, number); }
 
   // Keys go to the window as the window system delivers them: to the
   // focused control.
@@ -65,14 +64,6 @@ class MainWindowTest : public QObject {
 
   QStringList Outputs() const {
     return {form_->Edit25->text(), form_->Edit26->text(), form_->Edit27->text()};
-  }
-
-  QStringList AllTexts() const {
-    QStringList texts;
-    for (int i = 1; i <= 27; ++i) {
-      texts << Field(i)->text();
-    }
-    return texts;
   }
 
  private slots:
@@ -507,7 +498,7 @@ class MainWindowTest : public QObject {
     form_->Edit26->setText(QStringLiteral("8"));
     form_->Edit27->setText(QStringLiteral("9"));
     Field(field)->setText(text);
-    const QStringList before = AllTexts();
+    const QStringList before = AllTexts(*form_);
 
     QString clipboard;
     ErrorBoxWatcher watcher([&](TErrorBox* box) {
@@ -537,7 +528,7 @@ class MainWindowTest : public QObject {
 
     // Afterwards: no field changed, the window is active with the focus on
     // the button, and the next press calculates normally.
-    QCOMPARE(AllTexts(), before);
+    QCOMPARE(AllTexts(*form_), before);
     QTRY_VERIFY(form_->isActiveWindow());
     QTRY_COMPARE(FocusWidget(), form_->Button1);
     Field(field)->setText(QStringLiteral("0"));

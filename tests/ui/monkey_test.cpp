@@ -18,6 +18,7 @@
 #include "calc/number_text.h"
 #include "calc/weapon_output.h"
 #include "tests/ui/error_box_watcher.h"
+#include "tests/ui/form_fields.h"
 #include "tests/ui/qt_test_main.h"
 #include "ui/application.h"
 #include "ui/unit1.h"
@@ -62,8 +63,7 @@ class MonkeyTest : public QObject {
   void init() {
     form_ = std::make_unique<TForm1>();
     for (int i = 0; i < 27; ++i) {
-      fields_[static_cast<std::size_t>(i)] =
-          form_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(i + 1));
+      fields_[static_cast<std::size_t>(i)] = Field(*form_, i + 1);
     }
     form_->show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
