@@ -16,8 +16,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ui/application.h"
-#include "ui/unit1.h"
+#include "ui/qt/application.h"
+#include "ui/qt/unit1.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The program's own start-up, exactly as main() runs it, with the time of
 // the main window's first paint and the peak memory reported.
 #include "bench/startup/first_paint.h"
-#include "ui/application.h"
+#include "ui/qt/application.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "ui/application.h"
+#include "ui/qt/application.h"
 
 struct SeenBox {
   bool shown = false;

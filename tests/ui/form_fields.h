@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QStringList>
 
-#include "ui/unit1.h"
+#include "ui/qt/unit1.h"
 
 // Edit1 ... Edit27.
 inline QLineEdit* Field(const TForm1& form, int number) {

@@ -14,8 +14,8 @@
 #include "tests/ui/error_box_watcher.h"
 #include "tests/ui/form_fields.h"
 #include "tests/ui/qt_test_main.h"
-#include "ui/application.h"
-#include "ui/unit1.h"
+#include "ui/qt/application.h"
+#include "ui/qt/unit1.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-#include "ui/application.h"
+#include "ui/qt/application.h"
 
 // Runs the test functions of Test named on the command line, or all of them.
 // titled: whether the application carries its title already, as it does

@@ -1,4 +1,4 @@
-#include "ui/session_end.h"
+#include "ui/qt/session_end.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>

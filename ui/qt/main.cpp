@@ -2,7 +2,7 @@
 // hands over to the entry function.
 #include <cstdio>
 
-#include "ui/application.h"
+#include "ui/qt/application.h"
 
 namespace {
 

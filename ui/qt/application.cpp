@@ -1,4 +1,4 @@
-#include "ui/application.h"
+#include "ui/qt/application.h"
 
 #include <QClipboard>
 #include <QEvent>
@@ -16,7 +16,8 @@
 
 #include "calc/number_text.h"
 #include "ui/mainicon.xpm"
-#include "ui/unit1.h"
+#include "ui/qt/unit1.h"
+#include "ui/report_text.h"
 
 TApplication* Application = nullptr;
 
@@ -226,14 +227,6 @@ void TApplication::HandleException(const quorvane::Exception& error) {
     return;
   }
   ShowException(error);
-}
-
-std::string ReportText(std::string_view message) {
-  std::string text(message);
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) {
-    text += '.';
-  }
-  return text;
 }
 
 void TApplication::ShowException(const quorvane::Exception& error) {

@@ -10,12 +10,10 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "calc/errors.h"
-#include "ui/session_end.h"
+#include "ui/qt/session_end.h"
 
 // How the starter of the process asks the main window to open. Only
 // maximised and minimised-without-activating change anything.
@@ -128,10 +126,6 @@ class TApplication : public QApplication {
 
 // The one application object, set while it exists.
 extern TApplication* Application;
-
-// The error report's text for an error message: a full stop is added when the
-// last byte, as an unsigned value, is above that of ".".
-std::string ReportText(std::string_view message);
 
 // The program's entry function: initialises the application, titles it,
 // creates the main window, a Form, into mainForm and runs the event loop, all

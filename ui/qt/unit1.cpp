@@ -1,4 +1,4 @@
-#include "ui/unit1.h"
+#include "ui/qt/unit1.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -13,7 +13,7 @@
 #include <string>
 
 #include "calc/weapon_output.h"
-#include "ui/application.h"
+#include "ui/qt/application.h"
 
 TForm1* Form1 = nullptr;
 
