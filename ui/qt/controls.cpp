@@ -11,28 +11,31 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
-
-// A press of a mouse button gives the focus before the release; scrolling
-// then would move the control away under the pointer, so that the release
-// would land elsewhere (a button would not be pressed). Such a control is
-// scrolled into view once the button is released.
-bool FocusFromPressHeld(const QFocusEvent* event) {
-  return event->reason() == Qt::MouseFocusReason && QGuiApplication::mouseButtons() != Qt::NoButton;
+void TScrollIntoView::FocusIn(const QFocusEvent* event) {
+  onRelease_ =
+      event->reason() == Qt::MouseFocusReason && QGuiApplication::mouseButtons() != Qt::NoButton;
+  if (!onRelease_) {
+    Scroll();
+  }
 }
 
-}  // namespace
+void TScrollIntoView::MouseReleased(const QMouseEvent* event) {
+  if (onRelease_ && event->buttons() == Qt::NoButton) {
+    onRelease_ = false;
+    Scroll();
+  }
+}
 
-void ScrollIntoView(QWidget* control) {
-  for (QWidget* parent = control->parentWidget(); parent != nullptr;
+void TScrollIntoView::Scroll() {
+  for (QWidget* parent = control_->parentWidget(); parent != nullptr;
        parent = parent->parentWidget()) {
     auto* area = qobject_cast<QScrollArea*>(parent);
-    if (area == nullptr || area->widget() == nullptr || !area->widget()->isAncestorOf(control)) {
+    if (area == nullptr || area->widget() == nullptr || !area->widget()->isAncestorOf(control_)) {
       continue;
     }
     // The control's own rectangle: a line edit would otherwise bring only its
     // caret into view.
-    const QRect bounds(control->mapTo(area->widget(), QPoint(0, 0)), control->size());
+    const QRect bounds(control_->mapTo(area->widget(), QPoint(0, 0)), control_->size());
     area->ensureVisible(bounds.center().x(), bounds.center().y(), (bounds.width() + 1) / 2,
                         (bounds.height() + 1) / 2);
     return;
@@ -82,18 +85,12 @@ void TEdit::focusInEvent(QFocusEvent* event) {
   if (!leftPress && !comingBack) {
     selectAll();
   }
-  scrollOnRelease_ = FocusFromPressHeld(event);
-  if (!scrollOnRelease_) {
-    ScrollIntoView(this);
-  }
+  scrollIntoView_.FocusIn(event);
 }
 
 void TEdit::mouseReleaseEvent(QMouseEvent* event) {
   QLineEdit::mouseReleaseEvent(event);
-  if (scrollOnRelease_ && event->buttons() == Qt::NoButton) {
-    scrollOnRelease_ = false;
-    ScrollIntoView(this);
-  }
+  scrollIntoView_.MouseReleased(event);
 }
 
 void TEdit::keyPressEvent(QKeyEvent* event) {
@@ -226,19 +223,13 @@ void TButton::keyPressEvent(QKeyEvent* event) {
 void TButton::mouseReleaseEvent(QMouseEvent* event) {
   // The press takes effect first, at the place where it was made.
   QPushButton::mouseReleaseEvent(event);
-  if (scrollOnRelease_ && event->buttons() == Qt::NoButton) {
-    scrollOnRelease_ = false;
-    ScrollIntoView(this);
-  }
+  scrollIntoView_.MouseReleased(event);
 }
 
 void TButton::focusInEvent(QFocusEvent* event) {
   setDefault(true);
   QPushButton::focusInEvent(event);
-  scrollOnRelease_ = FocusFromPressHeld(event);
-  if (!scrollOnRelease_) {
-    ScrollIntoView(this);
-  }
+  scrollIntoView_.FocusIn(event);
 }
 
 void TButton::focusOutEvent(QFocusEvent* event) {

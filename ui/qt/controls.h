@@ -5,9 +5,23 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-// Scrolls the scroll area that holds control so that the whole control is in
-// view; does nothing outside a scroll area.
-void ScrollIntoView(QWidget* control);
+// Keeps a control in view: whenever it receives the focus, the scroll area
+// that holds it scrolls so that the whole control shows. A focus given by a
+// mouse press waits for the release, since scrolling at once would move the
+// control away under the pointer and the release would land elsewhere (a
+// button would not be pressed).
+class TScrollIntoView {
+ public:
+  explicit TScrollIntoView(QWidget* control) : control_(control) {}
+  void FocusIn(const QFocusEvent* event);
+  void MouseReleased(const QMouseEvent* event);
+
+ private:
+  void Scroll();
+
+  QWidget* control_;
+  bool onRelease_ = false;
+};
 
 // A one-line field. Receiving the focus selects the whole text, so typing
 // replaces it, except by a left-button press on the field, which places the
@@ -39,7 +53,7 @@ class TEdit : public QLineEdit {
   void PaintLongText();
 
   bool leftForAnotherWindow_ = false;
-  bool scrollOnRelease_ = false;
+  TScrollIntoView scrollIntoView_{this};
 };
 
 // A push button that Enter presses only while it has the focus and no Shift,
@@ -59,5 +73,5 @@ class TButton : public QPushButton {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  bool scrollOnRelease_ = false;
+  TScrollIntoView scrollIntoView_{this};
 };
