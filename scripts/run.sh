@@ -15,7 +15,11 @@ cmake --build "$buildDir" --target quorvane
 
 program="$buildDir/ui/quorvane"
 
-# Qt itself picks Wayland in a Wayland session and X otherwise.
+# As the program itself: a platform named in QT_QPA_PLATFORM is Qt's to
+# open; otherwise Qt picks Wayland in a Wayland session and X elsewhere.
+if [[ -n ${QT_QPA_PLATFORM:-} ]]; then
+  exec "$program"
+fi
 waylandSocket=${WAYLAND_DISPLAY:-}
 if [[ -n $waylandSocket && $waylandSocket != /* ]]; then
   waylandSocket=${XDG_RUNTIME_DIR:-/nonexistent}/$waylandSocket
