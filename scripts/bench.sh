@@ -1,24 +1,22 @@
 #!/usr/bin/env bash
 # Builds the core benchmarks with optimisation and runs them twice, on the
-# software arithmetic and on the x86 unit's: our conversions side
-# by side with the standard library's on the same inputs, and one whole
-# calculation. Prints the speed ratios of each run at the end.
+# software arithmetic (preset bench) and on the x86 unit's (preset
+# bench-x87): our conversions side by side with the standard library's on the
+# same inputs, and one whole calculation. Prints the speed ratios of each run
+# at the end. Arguments are passed on to Google Benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
+bash scripts/setup.sh dev
 
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
 
-# Runs the benchmark built in $1 with the CMake options that follow.
+# Runs the benchmark built with the preset $1.
 RunBenchmark() {
-  local buildDir=$1
-  shift
-  cmake -S . -B "$buildDir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BUILD_UI=OFF \
-    -DQUORVANE_BUILD_TESTS=OFF -DQUORVANE_BUILD_BENCHMARKS=ON "$@" >/dev/null
-  cmake --build "$buildDir" --target quorvane_calc_benchmark
-  "$buildDir/bench/quorvane_calc_benchmark" --benchmark_repetitions=5 \
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" --target quorvane_calc_benchmark
+  "build/$1/bench/quorvane_calc_benchmark" --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true --benchmark_out="$results" \
     --benchmark_out_format=csv "${benchmarkArguments[@]}"
 }
@@ -44,9 +42,9 @@ PrintRatios() {
 }
 
 benchmarkArguments=("$@")
-RunBenchmark "${QUORVANE_BENCH_DIR:-build-bench}" -DQUORVANE_X87_EXTENDED=OFF
+RunBenchmark bench
 softRatios=$(PrintRatios "On the software arithmetic (the default):")
-RunBenchmark "${QUORVANE_BENCH_X87_DIR:-build-bench-x87}" -DQUORVANE_X87_EXTENDED=ON
+RunBenchmark bench-x87
 unitRatios=$(PrintRatios "On the x86 unit's arithmetic:")
 echo "$softRatios"
 echo "$unitRatios"

@@ -4,20 +4,19 @@
 #
 #   bash scripts/fuzz.sh [executions per target]   (default 10000000)
 #
-# New inputs are kept in build-fuzz/corpus/<target>; the seed corpora in
+# The targets are built with the preset fuzz, in build/fuzz. New inputs are
+# kept in build/fuzz/corpus/<target>; the seed corpora in
 # fuzz/corpus stay as they are. A finding is written as crash-* in the
 # current folder and ends the run with a failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
+bash scripts/setup.sh fuzz
 
 executions=${1:-10000000}
-buildDir=${QUORVANE_FUZZ_DIR:-build-fuzz}
-cmake -S . -B "$buildDir" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUORVANE_BUILD_FUZZ=ON -DQUORVANE_BUILD_UI=OFF -DQUORVANE_BUILD_TESTS=OFF \
-  -DQUORVANE_BUILD_BENCHMARKS=OFF -DQUORVANE_WARNINGS_AS_ERRORS=ON >/dev/null
-cmake --build "$buildDir"
+buildDir=build/fuzz
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
 
 for target in text_to_number number_to_text calculate_outputs; do
   corpus="$buildDir/corpus/$target"

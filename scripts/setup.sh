@@ -1,30 +1,98 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Quorvane
-# needs. Safe to run again: packages that are already there are skipped.
+# Installs the Debian packages that a task needs, by group. Safe to run again:
+# packages that are already there are skipped.
+#
+#   bash scripts/setup.sh [--list] [GROUP...]   (default: test, everything)
+#
+# Groups:
+#   build     the compiler, CMake and Ninja
+#   run       build, and what the program needs: Qt 6, its Wayland plug-in,
+#             the window's font
+#   dev       run, and what the dev preset builds: GoogleTest, Google
+#             Benchmark, clang-format
+#   ui-tests  a virtual X server, a window manager and tools to drive it
+#   desktop   the desktop's validators, the accessibility bus, a session bus,
+#             a headless Wayland compositor
+#   package   what CPack needs to make the Debian package
+#   portable  build, and the aarch64 cross compiler, GoogleTest's sources and
+#             qemu-user
+#   fuzz      build, and clang 14 with libFuzzer and the sanitizer run-times
+#   test      all of the above: everything scripts/test.sh runs
+#
+# --list prints the packages of the groups instead of installing them.
 set -euo pipefail
 
-packages=(
-  # toolchain
-  g++ cmake ninja-build clang-format
-  # core tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
-  # the core on aarch64: cross compiler, GoogleTest sources and qemu-user
-  g++-aarch64-linux-gnu googletest qemu-user
-  # desktop program
-  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-dejavu-extra
-  # desktop tests: a real X server, a window manager and tools to drive it and
-  # look at it (xwd takes screenshots)
-  xvfb xauth openbox x11-utils x11-apps xdotool xclip
-  # installation and package: the desktop's validators, and what CPack needs
-  # to read the program's library dependencies
-  desktop-file-utils appstream dpkg-dev file
-  # accessibility and Wayland tests: the accessibility bus and a screen
-  # reader's library, a session bus, a headless Wayland compositor with Qt's
-  # Wayland plug-in, and xrdb to set an X server's resolution
-  at-spi2-core python3-pyatspi dbus weston qt6-wayland x11-xserver-utils
-  # fuzz targets: clang with libFuzzer and the sanitizer runtimes
-  clang-14 libclang-rt-14-dev
-)
+packages=()
+addGroup() {
+  case $1 in
+    build)
+      packages+=(g++ cmake ninja-build)
+      ;;
+    run)
+      addGroup build
+      # Qt 6 Widgets with its build tools (moc, uic) and the OpenGL headers its
+      # CMake files ask for; Qt's Wayland plug-in; the window's font, DejaVu
+      # Sans Condensed, which is in the "extra" set; xdpyinfo to look for an
+      # X display
+      packages+=(qt6-base-dev qt6-base-dev-tools libgl-dev qt6-wayland fonts-dejavu-core
+        fonts-dejavu-extra x11-utils)
+      ;;
+    dev)
+      addGroup run
+      packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-format)
+      ;;
+    ui-tests)
+      packages+=(xvfb xauth openbox x11-utils x11-apps xdotool xclip)
+      ;;
+    desktop)
+      # the validators of desktop entries and metainfo; the accessibility bus
+      # and a screen reader's library, a session bus, a headless Wayland
+      # compositor with Qt's Wayland plug-in, and xrdb to set an X server's
+      # resolution
+      packages+=(desktop-file-utils appstream at-spi2-core python3-pyatspi dbus weston qt6-wayland
+        x11-xserver-utils)
+      ;;
+    package)
+      # dpkg-shlibdeps reads the program's library dependencies
+      packages+=(dpkg-dev file)
+      ;;
+    portable)
+      addGroup build
+      packages+=(g++-aarch64-linux-gnu googletest qemu-user)
+      ;;
+    fuzz)
+      addGroup build
+      packages+=(clang-14 libclang-rt-14-dev)
+      ;;
+    test)
+      local group
+      for group in dev ui-tests desktop package portable fuzz; do
+        addGroup "$group"
+      done
+      ;;
+    *)
+      echo "setup.sh: unknown group '$1'" >&2
+      exit 2
+      ;;
+  esac
+}
+
+list=false
+if [[ ${1:-} == --list ]]; then
+  list=true
+  shift
+fi
+groups=("$@")
+((${#groups[@]} > 0)) || groups=(test)
+for group in "${groups[@]}"; do
+  addGroup "$group"
+done
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
+
+if $list; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -6,11 +6,11 @@
 # without it, or when a quorvane package is already installed, the test is
 # skipped rather than touch the system.
 #
-# Usage: bash scripts/test-package.sh [BUILD_DIR]
+# Usage: bash scripts/test-package.sh [BUILD_DIR]   (default build/ci)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-buildDir=$(cd "${1:-build}" && pwd)
+buildDir=$(cd "${1:-build/ci}" && pwd)
 if [[ $(id -u) -eq 0 ]]; then
   asRoot=()
 elif sudo -n true 2>/dev/null; then

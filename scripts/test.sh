@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine, builds everything with warnings as
-# errors and runs the whole test suite.
+# Sets up a fresh Debian 12 machine with everything, builds everything with
+# warnings as errors (the ci preset) and runs the whole test suite, the tests
+# labelled slow included; then the Debian package, the core on the x86 unit
+# and on aarch64, the sanitizers and the fuzz corpora.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
+bash scripts/setup.sh test
 
-buildDir=${QUORVANE_BUILD_DIR:-build}
-cmake -S . -B "$buildDir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_WARNINGS_AS_ERRORS=ON
-cmake --build "$buildDir"
-ctest --test-dir "$buildDir" --no-tests=error --output-on-failure -j "$(nproc)"
+cmake --preset ci
+cmake --build --preset ci
+ctest --preset ci -j "$(nproc)"
 
 # The Debian package from that build: installed, run and purged again.
-bash scripts/test-package.sh "$buildDir"
+bash scripts/test-package.sh build/ci
 
 # The core on the x86 unit's arithmetic, and on aarch64 under qemu-user.
 bash scripts/test-portable.sh

@@ -1,23 +1,21 @@
 #!/usr/bin/env bash
 # Compares the program's start-up with that of a bare Qt Widgets window with
 # the same 43 controls: time from launching the process to the first painted
-# window, and peak resident memory. Both run alternately on a private X
-# server; the medians of all rounds are printed.
+# window, and peak resident memory. Both are built with the preset bench and
+# run alternately on a private X server; the medians of all rounds are
+# printed.
 #
-#   bash bench/startup/compare.sh [BUILD_DIR] [ROUNDS]
+#   bash bench/startup/compare.sh [ROUNDS]   (default 30)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-buildDir=${1:-build}
-rounds=${2:-30}
-probe="$buildDir/bench/startup/quorvane_startup_probe"
-bare="$buildDir/bench/startup/quorvane_bare_window"
-for program in "$probe" "$bare"; do
-  [[ -x $program ]] || {
-    echo "$program is missing: build the benchmarks first (cmake --build $buildDir)" >&2
-    exit 1
-  }
-done
+bash scripts/setup.sh dev ui-tests
+
+rounds=${1:-30}
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target quorvane_startup_probe quorvane_bare_window
+probe=build/bench/bench/startup/quorvane_startup_probe
+bare=build/bench/bench/startup/quorvane_bare_window
 
 work=$(mktemp -d)
 xvfbPid=
