@@ -17,6 +17,8 @@
 #   portable  build, and the aarch64 cross compiler, GoogleTest's sources and
 #             qemu-user
 #   fuzz      build, and clang 14 with libFuzzer and the sanitizer run-times
+#   windows   build and ui-tests, and MinGW-w64, NSIS and Wine: the Windows
+#             program, its installer and their tests
 #   test      all of the above: everything scripts/test.sh runs
 #
 # --list prints the packages of the groups instead of installing them.
@@ -64,9 +66,17 @@ addGroup() {
       addGroup build
       packages+=(clang-14 libclang-rt-14-dev)
       ;;
+    windows)
+      # MinGW-w64 for 64-bit Windows, GoogleTest's sources to build for it,
+      # Python for the window's design table, NSIS for the installer; Wine to
+      # run the tests, on the virtual X server of ui-tests
+      addGroup build
+      addGroup ui-tests
+      packages+=(g++-mingw-w64-x86-64-posix googletest python3 nsis wine wine64)
+      ;;
     test)
       local group
-      for group in dev ui-tests desktop package portable fuzz; do
+      for group in dev ui-tests desktop package portable fuzz windows; do
         addGroup "$group"
       done
       ;;

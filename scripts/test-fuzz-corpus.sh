@@ -6,6 +6,4 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh fuzz
 
-cmake --preset fuzz
-cmake --build --preset fuzz
-ctest --preset fuzz -j "$(nproc)"
+bash scripts/build-and-test.sh fuzz

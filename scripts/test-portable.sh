@@ -9,8 +9,4 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh portable
 
-for preset in x87 aarch64; do
-  cmake --preset "$preset"
-  cmake --build --preset "$preset"
-  ctest --preset "$preset" -j "$(nproc)"
-done
+bash scripts/build-and-test.sh x87 aarch64

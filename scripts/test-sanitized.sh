@@ -8,6 +8,4 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh dev ui-tests desktop
 
-cmake --preset sanitize
-cmake --build --preset sanitize
-ctest --preset sanitize -j "$(nproc)"
+bash scripts/build-and-test.sh sanitize

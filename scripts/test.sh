@@ -8,9 +8,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh test
 
-cmake --preset ci
-cmake --build --preset ci
-ctest --preset ci -j "$(nproc)"
+bash scripts/build-and-test.sh ci
 
 # The Debian package from that build: installed, run and purged again.
 bash scripts/test-package.sh build/ci

@@ -1,0 +1,69 @@
+; The Windows installer: installs Quorvane for the current user only, without
+; administrator rights, into the user's programs folder, with a Start-menu
+; shortcut and an uninstaller that Apps & features lists.
+;
+; makensis -DVERSION=x.y.z -DPROGRAM=path\to\quorvane.exe -DOUTFILE=setup.exe quorvane.nsi
+
+Unicode true
+; A 64-bit installer, like the program it installs.
+Target amd64-unicode
+SetCompressor /SOLID lzma
+
+!ifndef VERSION
+  !error "VERSION must be defined"
+!endif
+!ifndef PROGRAM
+  !error "PROGRAM must be defined"
+!endif
+!ifndef OUTFILE
+  !error "OUTFILE must be defined"
+!endif
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvane"
+
+Name "Quorvane"
+OutFile "${OUTFILE}"
+RequestExecutionLevel user
+InstallDir "$LOCALAPPDATA\Programs\Quorvane"
+!ifdef ICON
+  Icon "${ICON}"
+  UninstallIcon "${ICON}"
+!endif
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey "ProductName" "Quorvane"
+VIAddVersionKey "FileDescription" "Quorvane setup"
+VIAddVersionKey "FileVersion" "${VERSION}"
+VIAddVersionKey "ProductVersion" "${VERSION}"
+VIAddVersionKey "LegalCopyright" "The Quorvane developers"
+
+Page directory
+Page instfiles
+UninstPage uninstConfirm
+UninstPage instfiles
+
+Section
+  SetShellVarContext current
+  SetOutPath "$INSTDIR"
+  File "/oname=quorvane.exe" "${PROGRAM}"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  CreateShortcut "$SMPROGRAMS\Quorvane.lnk" "$INSTDIR\quorvane.exe"
+
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Quorvane"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\quorvane.exe"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "Quorvane"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+Section "Uninstall"
+  SetShellVarContext current
+  Delete "$SMPROGRAMS\Quorvane.lnk"
+  Delete "$INSTDIR\quorvane.exe"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+SectionEnd

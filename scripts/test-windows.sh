@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Windows, from Linux: the core, its whole test suite, the Windows program and
+# its installer cross-built with MinGW-w64 (preset windows, which builds
+# GoogleTest for Windows from Debian's sources), then every test run under
+# Wine in one fresh Wine prefix: the core suite with the same digits as on
+# Linux, the program driven on a private X server, and the installer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh windows
+
+cmake --preset windows
+cmake --build --preset windows
+
+WINEPREFIX=$(mktemp -d)
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+# A new prefix takes Wine some seconds to set up; done once here, not per test.
+wineboot -i >/dev/null 2>&1
+ctest --preset windows -j "$(nproc)"
