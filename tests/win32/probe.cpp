@@ -4,10 +4,12 @@
 //
 //   probe box CAPTION           the text of the message box so captioned
 //                               (waits up to 20 s; exit code 1 if none)
-//   probe window TITLE          "x,y wxh visible iconic zoomed" of the
-//                               top-level window so titled
-//   probe focus TITLE           class, text and selection of the control that
-//                               has the focus in that window's thread
+//   probe window TITLE          "x,y wxh visible iconic zoomed hscroll
+//                               vscroll" of the top-level window so titled
+//                               ("-" for each that does not hold)
+//   probe focus TITLE           class, text, selection and place of the
+//                               control that has the focus in that window's
+//                               thread
 //   probe restore TITLE         the taskbar's restore command to that window
 //   probe start SHOW PROGRAM    runs PROGRAM with the show command SHOW and
 //                               ends with its exit code
@@ -71,10 +73,13 @@ int Window(const wchar_t* title) {
   RECT bounds{};
   GetWindowRect(window, &bounds);
   wchar_t line[128];
-  std::swprintf(line, 128, L"%ld,%ld %ldx%ld %ls %ls %ls", bounds.left, bounds.top,
+  const auto style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+  std::swprintf(line, 128, L"%ld,%ld %ldx%ld %ls %ls %ls %ls %ls", bounds.left, bounds.top,
                 bounds.right - bounds.left, bounds.bottom - bounds.top,
                 IsWindowVisible(window) ? L"visible" : L"hidden",
-                IsIconic(window) ? L"iconic" : L"-", IsZoomed(window) ? L"zoomed" : L"-");
+                IsIconic(window) ? L"iconic" : L"-", IsZoomed(window) ? L"zoomed" : L"-",
+                (style & WS_HSCROLL) != 0 ? L"hscroll" : L"-",
+                (style & WS_VSCROLL) != 0 ? L"vscroll" : L"-");
   Print(line);
   return 0;
 }
@@ -97,10 +102,20 @@ int Focus(const wchar_t* title) {
   DWORD end = 0;
   SendMessageW(info.hwndFocus, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                reinterpret_cast<LPARAM>(&end));
-  wchar_t line[64];
-  std::swprintf(line, 64, L" %lu-%lu", start, end);
+  wchar_t selection[64];
+  std::swprintf(selection, 64, L" %lu-%lu", start, end);
+  // Where the control stands in its window's client area, and that area's size.
+  RECT bounds{};
+  GetWindowRect(info.hwndFocus, &bounds);
+  const HWND parent = GetParent(info.hwndFocus);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&bounds), 2);
+  RECT client{};
+  GetClientRect(parent, &client);
+  wchar_t place[96];
+  std::swprintf(place, 96, L" @%ld,%ld,%ld,%ld in %ldx%ld", bounds.left, bounds.top, bounds.right,
+                bounds.bottom, client.right, client.bottom);
   Print(std::wstring(className) + L" " + Text(info.hwndFocus) +
-        (_wcsicmp(className, L"Edit") == 0 ? line : L""));
+        (_wcsicmp(className, L"Edit") == 0 ? selection : L"") + place);
   return 0;
 }
 

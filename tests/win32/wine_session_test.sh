@@ -1,0 +1,237 @@
+#!/usr/bin/env bash
+# The real Windows program under Wine, in a fresh Wine prefix, on a private X
+# server with a window manager, driven with real keys and clicks and looked at
+# from inside Wine by the probe:
+# - as designed: caption, outer frame, start-up focus; typing, the Tab cycle,
+#   Enter, Space and the arrows on the button, keys that must do nothing; the
+#   results read back through the clipboard; the error report for a text that
+#   is not a number and for an overflow, and the focus back on the button;
+#   Alt+F4;
+# - clicks: the caret where a field is clicked, "Calculate" by mouse, scroll
+#   bars in a small window and a focused control scrolled into view; the
+#   frame's close button;
+# - the show commands 3 (maximised) and 7 (minimised, restored to normal);
+#   the end of the session;
+# - a German decimal separator, and a change of it while the program runs.
+# Every run must end with exit code 0.
+set -euo pipefail
+
+program=${1:?usage: wine_session_test.sh PATH_TO_QUORVANE_EXE PATH_TO_PROBE_EXE}
+probe=${2:?usage: wine_session_test.sh PATH_TO_QUORVANE_EXE PATH_TO_PROBE_EXE}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../lib/session.sh
+source "$here/../lib/session.sh"
+started=$SECONDS
+
+startXvfb
+startWindowManager
+
+# A fresh prefix; Wine does not look for Mono or Gecko (there is no network).
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export LC_ALL=C.UTF-8
+atExit+=("wineserver -k")
+wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot -i"
+# Debian's Wine keeps its own fonts (MS Sans Serif among them) outside the
+# prefix; the program's design font is one of them.
+if [[ -d /usr/share/wine/fonts ]]; then
+  ln -sf /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+fi
+# Wine draws the frame itself, so the X window is the whole outer frame.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >>"$work/wine.log" 2>&1
+wine reg add 'HKCU\Control Panel\International' /v sDecimal /d . /f >>"$work/wine.log" 2>&1
+
+probe() { wine "$probe" "$@" 2>>"$work/probe.log" | tr -d '\r'; }
+focusIs() { [[ $(probe focus 'Weapon Quorvane') == "$1"* ]]; }
+expectFocus() {
+  waitFor 10 focusIs "$1" || fail "focus: $(probe focus 'Weapon Quorvane'), expected $1"
+}
+windowIs() { [[ $(probe window "$1") == "$2" ]]; }
+expectWindow() {
+  waitFor 20 windowIs "$1" "$2" || fail "window $1: $(probe window "$1"), expected $2"
+}
+isActive() { [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]; }
+xGeometry() {
+  xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x "," y " " w "x" h}'
+}
+
+# launch [probe start SHOW]: starts the program (through the probe, with a show
+# command) and waits for its main window. Sets programPid and window.
+launch() {
+  if (($#)); then
+    wine "$probe" start "$1" "$(winepath -w "$program")" >"$work/program.log" 2>&1 &
+  else
+    wine "$program" >"$work/program.log" 2>&1 &
+  fi
+  programPid=$!
+  pids+=("$programPid")
+  waitFor 60 xdotool search --name '^Weapon Quorvane$' || fail "the window did not appear"
+  window=$(xdotool search --name '^Weapon Quorvane$' | head -n1)
+}
+# expectEnd HOW: the program ends within 30 s with exit code 0.
+expectEnd() {
+  local i status=0
+  for ((i = 0; i < 300; i++)); do
+    kill -0 "$programPid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$programPid" 2>/dev/null && fail "the program did not end after $1"
+  wait "$programPid" || status=$?
+  [[ $status -eq 0 ]] || fail "exit code $status after $1"
+  waitFor 20 bash -c '! xdotool search --name "^Weapon Quorvane$"' || true
+}
+
+clipboardIs() { [[ $(xclip -o -selection clipboard 2>/dev/null) == "$1" ]]; }
+# expectField KEY TEXT NAME: KEY moves the focus to a field, which a field
+# reached by the keyboard selects whole; Ctrl+C copies it.
+expectField() {
+  printf 'none' | xclip -selection clipboard
+  xdotool key --delay 40 "$1" ctrl+c
+  waitFor 10 clipboardIs "$2" ||
+    fail "$3 shows '$(xclip -o -selection clipboard 2>/dev/null)', expected '$2'"
+}
+# typeWeapon1 DAMAGE RELOAD HIT: into Edit1 to Edit3, Edit1 having the focus
+# with its text selected.
+typeWeapon1() {
+  xdotool type --delay 40 "$1"
+  xdotool key --delay 40 Tab
+  xdotool type --delay 40 "$2"
+  xdotool key --delay 40 Tab
+  xdotool type --delay 40 "$3"
+}
+# expectReport TEXT: the error report is up with TEXT; OK dismisses it and the
+# focus is back on the button.
+expectReport() {
+  local text
+  text=$(probe box Quorvane) || fail "no error report"
+  [[ $text == "$1" ]] || fail "error report '$text', expected '$1'"
+  xdotool key Return
+  expectFocus "Button Calculate"
+}
+
+# As designed.
+launch
+waitFor 30 isActive || fail "the window is not active"
+[[ $(xGeometry) == "197,114 716x480" ]] || fail "outer frame $(xGeometry), expected 197,114 716x480"
+expectWindow 'Weapon Quorvane' "197,114 716x480 visible - - - -"
+[[ $(xprop -id "$window" _NET_WM_NAME) == '_NET_WM_NAME(UTF8_STRING) = "Weapon Quorvane"' ]] ||
+  fail "caption: $(xprop -id "$window" _NET_WM_NAME)"
+# The application window carries the title "Quorvane" and owns the main one.
+probe window Quorvane >/dev/null || fail "no application window titled Quorvane"
+[[ $(xprop -id "$window" WM_TRANSIENT_FOR) == *'window id'* ]] || fail "the main window has no owner"
+expectFocus "Edit 0 0-1"
+typeWeapon1 100 2 0.75
+# The Tab cycle: Edit3 ... Edit27, Button1, Edit1, and back.
+xdotool key --delay 20 $(printf 'Tab %.0s' {1..24})
+expectFocus "Edit 0 0-1 @560,216"
+xdotool key Tab
+expectFocus "Button Calculate"
+xdotool key Tab
+expectFocus "Edit 100 0-3"
+xdotool key shift+Tab
+expectFocus "Button Calculate"
+xdotool key Return
+expectField shift+Tab 1125 Edit27
+expectField shift+Tab 375 Edit26
+expectField shift+Tab 37.5 Edit25
+# Enter, keypad Enter and Esc in a field, Shift+Enter and Ctrl+Enter on the
+# button calculate nothing.
+xdotool key --delay 40 Tab Tab Tab Tab
+expectFocus "Edit 100 0-3"
+xdotool type --delay 40 200
+xdotool key --delay 40 Return KP_Enter Escape
+expectFocus "Edit 200 3-3"
+xdotool key --delay 40 shift+Tab shift+Return ctrl+Return Escape
+expectField shift+Tab 1125 "Edit27 after keys that calculate nothing"
+# The arrows on the button move the focus; Space presses it.
+xdotool key --delay 40 Tab Right
+expectFocus "Edit 200 0-3"
+xdotool key --delay 40 shift+Tab Up
+expectFocus "Edit 1125 0-4"
+xdotool key --delay 40 Tab Left
+expectFocus "Edit 1125 0-4"
+xdotool key --delay 40 Tab Down
+expectFocus "Edit 200 0-3"
+xdotool key shift+Tab
+expectFocus "Button Calculate"
+xdotool key space
+expectField shift+Tab 2250 "Edit27 after Space"
+# Errors: the report, nothing changed, the focus back on the button.
+xdotool key --delay 40 Tab Tab
+xdotool type --delay 40 abc
+xdotool key shift+Tab Return
+expectReport "'abc' ist kein gültiger Gleitkommawert."
+expectField shift+Tab 2250 "Edit27 after an error"
+xdotool key --delay 40 Tab Tab
+xdotool type --delay 40 1E39
+xdotool key shift+Tab space
+expectReport "Gleitkommaüberlauf."
+xdotool key alt+F4
+expectEnd "Alt+F4"
+
+# Clicks, scrolling and the close button.
+launch
+waitFor 30 isActive || fail "the window is not active"
+# A click into Edit2 (208, 64, 97 x 21 in the client area, which starts 4, 23
+# into Wine's frame), right of its "0", puts the caret after it, selecting
+# nothing.
+xdotool mousemove --window "$window" $((4 + 248)) $((23 + 74)) click 1
+expectFocus "Edit 0 1-1"
+xdotool type --delay 40 5
+xdotool mousemove --window "$window" $((4 + 600)) $((23 + 356)) click 1
+expectFocus "Button Calculate"
+expectField shift+Tab 0 "Edit27 after a click on Calculate with no reload time"
+# A window smaller than the controls' extent scrolls; the focused control is
+# scrolled into view.
+xdotool windowsize "$window" 400 300
+expectWindow 'Weapon Quorvane' "197,114 400x300 visible - - hscroll vscroll"
+xdotool key Tab
+focus=$(probe focus 'Weapon Quorvane')
+[[ $focus =~ @([-0-9]+),([-0-9]+),([-0-9]+),([-0-9]+)\ in\ ([0-9]+)x([0-9]+) ]] ||
+  fail "focus: $focus"
+((BASH_REMATCH[1] >= 0 && BASH_REMATCH[2] >= 0 && BASH_REMATCH[3] <= BASH_REMATCH[5] &&
+  BASH_REMATCH[4] <= BASH_REMATCH[6])) || fail "the focused button is not in view: $focus"
+xdotool windowsize "$window" 716 480
+expectWindow 'Weapon Quorvane' "197,114 716x480 visible - - - -"
+# The close button, at the right end of Wine's title bar.
+xdotool mousemove --window "$window" 703 13 click 1
+expectEnd "the close button"
+
+# Show commands: 3 opens maximised, 7 leaves only the application minimised,
+# and restoring it shows the main window normal.
+launch 3
+windowHas() { [[ $(probe window "$1") == *"$2"* ]]; }
+waitFor 20 windowHas 'Weapon Quorvane' " visible - zoomed " ||
+  fail "show command 3: $(probe window 'Weapon Quorvane')"
+waitFor 30 isActive || fail "the maximised window is not active"
+expectFocus "Edit 0 0-1"
+xdotool key alt+F4
+expectEnd "Alt+F4, maximised"
+launch 7
+waitFor 20 windowHas Quorvane " iconic " || fail "show command 7: $(probe window Quorvane)"
+[[ $(probe window 'Weapon Quorvane') == *" hidden "* ]] ||
+  fail "show command 7: $(probe window 'Weapon Quorvane')"
+probe restore Quorvane
+expectWindow 'Weapon Quorvane' "197,114 716x480 visible - - - -"
+expectFocus "Edit 0 0-1"
+# The end of the session ends the program.
+wineboot --end-session >>"$work/wine.log" 2>&1 || true
+expectEnd "the end of the session"
+
+# A German decimal separator, and a change back to "." while running.
+wine reg add 'HKCU\Control Panel\International' /v sDecimal /d , /f >>"$work/wine.log" 2>&1
+launch
+waitFor 30 isActive || fail "the window is not active"
+typeWeapon1 12,5 2 1
+xdotool key --delay 40 shift+Tab shift+Tab shift+Tab space
+expectField shift+Tab 187,5 "Edit27 with a German decimal separator"
+wine reg add 'HKCU\Control Panel\International' /v sDecimal /d . /f >>"$work/wine.log" 2>&1
+probe settingchange
+xdotool key Tab space
+expectField shift+Tab 187.5 "Edit27 after the decimal separator changed"
+xdotool key alt+F4
+expectEnd "Alt+F4, German"
+
+echo "PASS: quorvane.exe under Wine: designed frame, focus, keys, results, error reports," \
+  "scrolling, show commands 3 and 7, end of session, decimal separator, exit code 0 each" \
+  "time, in $((SECONDS - started)) s"
