@@ -222,12 +222,15 @@ expectEnd "the end of the session"
 wine reg add 'HKCU\Control Panel\International' /v sDecimal /d , /f >>"$work/wine.log" 2>&1
 launch
 waitFor 30 isActive || fail "the window is not active"
+expectFocus "Edit 0 0-1"
 typeWeapon1 12,5 2 1
 xdotool key --delay 40 shift+Tab shift+Tab shift+Tab space
 expectField shift+Tab 187,5 "Edit27 with a German decimal separator"
 wine reg add 'HKCU\Control Panel\International' /v sDecimal /d . /f >>"$work/wine.log" 2>&1
 probe settingchange
-xdotool key Tab space
+xdotool key --delay 40 Tab Tab
+xdotool type --delay 40 12.5
+xdotool key --delay 40 shift+Tab space
 expectField shift+Tab 187.5 "Edit27 after the decimal separator changed"
 xdotool key alt+F4
 expectEnd "Alt+F4, German"

@@ -52,10 +52,22 @@ int StartupShowCommand() {
 
 void ReadDecimalSymbol() {
   std::array<wchar_t, 8> symbol{};
-  const int length = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, symbol.data(),
-                                    static_cast<int>(symbol.size()));
+  // The user's own setting first, from where Windows keeps it: a process's
+  // locale information may be cached from start-up (Wine's is, for the life
+  // of the process), while a change must take effect at once. The locale's
+  // value when the user has none.
+  DWORD size = sizeof symbol - sizeof symbol[0];
+  int length = 0;
+  if (RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\International", L"sDecimal", RRF_RT_REG_SZ,
+                   nullptr, symbol.data(), &size) == ERROR_SUCCESS) {
+    length = static_cast<int>(size / sizeof symbol[0]);
+  } else {
+    symbol.fill(L'\0');
+    length = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, symbol.data(),
+                            static_cast<int>(symbol.size()));
+  }
   // length counts the terminating null.
-  const bool oneAscii = length == 2 && symbol[0] > 0 && symbol[0] < 0x80;
+  const bool oneAscii = length == 2 && symbol[0] > 0 && symbol[0] < 0x80 && symbol[1] == L'\0';
   quorvane::SetDecimalSymbol(oneAscii ? static_cast<char>(symbol[0]) : '.');
 }
 
