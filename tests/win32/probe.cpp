@@ -15,8 +15,9 @@
 //                               ends with its exit code
 //   probe settingchange         tells every window the regional settings
 //                               changed
-//   probe name TITLE N          the text of the hidden label just before the
-//                               N-th field of that window in the z-order
+//   probe name TITLE N          class, visibility and text of the window just
+//                               before the N-th field of that window in the
+//                               z-order, where a screen reader finds its name
 #include <windows.h>
 
 #include <cstdio>
@@ -164,7 +165,8 @@ int Name(const wchar_t* title, int field) {
     if (_wcsicmp(className, L"Edit") == 0 && ++seen == field) {
       const HWND label = GetWindow(child, GW_HWNDPREV);
       GetClassNameW(label, className, 64);
-      Print(std::wstring(className) + L": " + Text(label));
+      Print(std::wstring(className) + (IsWindowVisible(label) ? L" visible: " : L" hidden: ") +
+            Text(label));
       return 0;
     }
   }

@@ -120,6 +120,13 @@ expectWindow 'Weapon Quorvane' "197,114 716x480 visible - - - -"
 probe window Quorvane >/dev/null || fail "no application window titled Quorvane"
 [[ $(xprop -id "$window" WM_TRANSIENT_FOR) == *'window id'* ]] || fail "the main window has no owner"
 expectFocus "Edit 0 0-1"
+# Screen readers name each field after the hidden label just before it (Wine's
+# own accessibility gives no names across processes, so the labels are read).
+for expected in "1 Weapon 1, damage dealt" "14 Weapon 5, reload time" "24 Weapon 8, hit chance" \
+  "25 Weapon output in 1 second" "27 Weapon output in 30 seconds"; do
+  name=$(probe name 'Weapon Quorvane' "${expected%% *}")
+  [[ $name == "Static hidden: ${expected#* }" ]] || fail "Edit${expected%% *} is named by '$name'"
+done
 typeWeapon1 100 2 0.75
 # The Tab cycle: Edit3 ... Edit27, Button1, Edit1, and back.
 xdotool key --delay 20 $(printf 'Tab %.0s' {1..24})
