@@ -12,7 +12,8 @@
 #   frame's close button;
 # - the show commands 3 (maximised) and 7 (minimised, restored to normal);
 #   the end of the session;
-# - a German decimal separator, and a change of it while the program runs.
+# - a German decimal separator, and a change of it while the program runs;
+# - 120 pixels per inch.
 # Every run must end with exit code 0.
 set -euo pipefail
 
@@ -242,6 +243,17 @@ expectField shift+Tab 187.5 "Edit27 after the decimal separator changed"
 xdotool key alt+F4
 expectEnd "Alt+F4, German"
 
+# At 120 pixels per inch the font is 14 pixels high, MS Sans Serif's "0" 16
+# high, so every control's edges scale by 16/13 (Edit1: 80,64 97x21 becomes
+# 98,79 to 218 with the field's height 16 + 8); the outer size stays, and the
+# larger controls scroll.
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 120 /f >>"$work/wine.log" 2>&1
+launch
+expectFocus "Edit 0 0-1 @98,79,218,103 "
+expectWindow 'Weapon Quorvane' "197,114 716x480 visible - - hscroll vscroll"
+xdotool key alt+F4
+expectEnd "Alt+F4, 120 pixels per inch"
+
 echo "PASS: quorvane.exe under Wine: designed frame, focus, keys, results, error reports," \
-  "scrolling, show commands 3 and 7, end of session, decimal separator, exit code 0 each" \
+  "scrolling, show commands 3 and 7, end of session, decimal separator, 120 dpi, exit code 0" \
   "time, in $((SECONDS - started)) s"
