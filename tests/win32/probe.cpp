@@ -5,12 +5,13 @@
 //   probe box CAPTION           the text of the message box so captioned
 //                               (waits up to 20 s; exit code 1 if none)
 //   probe window TITLE          "x,y wxh visible iconic zoomed hscroll
-//                               vscroll" of the top-level window so titled
-//                               ("-" for each that does not hold)
+//                               vscroll disabled" of the top-level window so
+//                               titled ("-" for each that does not hold)
 //   probe focus TITLE           class, text, selection and place of the
 //                               control that has the focus in that window's
 //                               thread
-//   probe restore TITLE         the taskbar's restore command to that window
+//   probe syscommand TITLE C    the taskbar's command C (restore, minimize or
+//                               close) to that window
 //   probe start SHOW PROGRAM    runs PROGRAM with the show command SHOW and
 //                               ends with its exit code
 //   probe settingchange         tells every window the regional settings
@@ -75,12 +76,12 @@ int Window(const wchar_t* title) {
   GetWindowRect(window, &bounds);
   wchar_t line[128];
   const auto style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
-  std::swprintf(line, 128, L"%ld,%ld %ldx%ld %ls %ls %ls %ls %ls", bounds.left, bounds.top,
-                bounds.right - bounds.left, bounds.bottom - bounds.top,
-                IsWindowVisible(window) ? L"visible" : L"hidden",
-                IsIconic(window) ? L"iconic" : L"-", IsZoomed(window) ? L"zoomed" : L"-",
-                (style & WS_HSCROLL) != 0 ? L"hscroll" : L"-",
-                (style & WS_VSCROLL) != 0 ? L"vscroll" : L"-");
+  std::swprintf(
+      line, 128, L"%ld,%ld %ldx%ld %ls %ls %ls %ls %ls %ls", bounds.left, bounds.top,
+      bounds.right - bounds.left, bounds.bottom - bounds.top,
+      IsWindowVisible(window) ? L"visible" : L"hidden", IsIconic(window) ? L"iconic" : L"-",
+      IsZoomed(window) ? L"zoomed" : L"-", (style & WS_HSCROLL) != 0 ? L"hscroll" : L"-",
+      (style & WS_VSCROLL) != 0 ? L"vscroll" : L"-", IsWindowEnabled(window) ? L"-" : L"disabled");
   Print(line);
   return 0;
 }
@@ -120,12 +121,15 @@ int Focus(const wchar_t* title) {
   return 0;
 }
 
-int Restore(const wchar_t* title) {
+int SysCommand(const wchar_t* title, const std::wstring& command) {
   const HWND window = WaitForWindow(nullptr, title);
   if (window == nullptr) {
     return 1;
   }
-  PostMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+  const WPARAM code = command == L"restore"    ? SC_RESTORE
+                      : command == L"minimize" ? SC_MINIMIZE
+                                               : SC_CLOSE;
+  PostMessageW(window, WM_SYSCOMMAND, code, 0);
   return 0;
 }
 
@@ -186,8 +190,8 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"focus" && argc == 3) {
     return Focus(argv[2]);
   }
-  if (command == L"restore" && argc == 3) {
-    return Restore(argv[2]);
+  if (command == L"syscommand" && argc == 4) {
+    return SysCommand(argv[2], argv[3]);
   }
   if (command == L"start" && argc == 4) {
     return Start(_wtoi(argv[2]), argv[3]);
@@ -198,6 +202,6 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"name" && argc == 4) {
     return Name(argv[2], _wtoi(argv[3]));
   }
-  std::fputs("usage: probe box|window|focus|restore|start|settingchange|name ...\n", stderr);
+  std::fputs("usage: probe box|window|focus|syscommand|start|settingchange|name ...\n", stderr);
   return 2;
 }

@@ -2,18 +2,19 @@
 # The real Windows program under Wine, in a fresh Wine prefix, on a private X
 # server with a window manager, driven with real keys and clicks and looked at
 # from inside Wine by the probe:
-# - as designed: caption, outer frame, start-up focus; typing, the Tab cycle,
-#   Enter, Space and the arrows on the button, keys that must do nothing; the
-#   results read back through the clipboard; the error report for a text that
-#   is not a number and for an overflow, and the focus back on the button;
-#   Alt+F4;
-# - clicks: the caret where a field is clicked, "Calculate" by mouse, scroll
-#   bars in a small window and a focused control scrolled into view; the
-#   frame's close button;
+# - as designed: caption, outer frame, owner window, start-up focus, the
+#   fields' accessible names; typing, the Tab cycle, Enter, Space and the
+#   arrows on the button, keys that must do nothing; the results read back
+#   through the clipboard; the error report for a text that is not a number
+#   and for an overflow, the main window disabled meanwhile and the focus back
+#   on the button; Alt+F4;
+# - clicks: the caret where a field is clicked, the focus back after another
+#   window was active, "Calculate" by mouse, scroll bars in a small window and
+#   a focused control scrolled into view; the frame's close button;
 # - the show commands 3 (maximised) and 7 (minimised, restored to normal);
-#   the end of the session;
+#   minimising and restoring; the end of the session;
 # - a German decimal separator, and a change of it while the program runs;
-# - 120 pixels per inch.
+# - 120 pixels per inch; the taskbar's close command.
 # Every run must end with exit code 0.
 set -euo pipefail
 
@@ -106,6 +107,8 @@ expectReport() {
   local text
   text=$(probe box Quorvane) || fail "no error report"
   [[ $text == "$1" ]] || fail "error report '$text', expected '$1'"
+  [[ $(probe window 'Weapon Quorvane') == *" disabled" ]] ||
+    fail "the main window takes input while the report is up"
   xdotool key Return
   expectFocus "Button Calculate"
 }
@@ -114,7 +117,7 @@ expectReport() {
 launch
 waitFor 30 isActive || fail "the window is not active"
 [[ $(xGeometry) == "197,114 716x480" ]] || fail "outer frame $(xGeometry), expected 197,114 716x480"
-expectWindow 'Weapon Quorvane' "197,114 716x480 visible - - - -"
+expectWindow 'Weapon Quorvane' "197,114 716x480 visible - - - - -"
 [[ $(xprop -id "$window" _NET_WM_NAME) == '_NET_WM_NAME(UTF8_STRING) = "Weapon Quorvane"' ]] ||
   fail "caption: $(xprop -id "$window" _NET_WM_NAME)"
 # The application window carries the title "Quorvane" and owns the main one.
@@ -160,7 +163,7 @@ xdotool key --delay 40 Tab Left
 expectFocus "Edit 1125 0-4"
 xdotool key --delay 40 Tab Down
 expectFocus "Edit 200 0-3"
-xdotool key shift+Tab
+xdotool key shift+Tab alt+Right alt+Left
 expectFocus "Button Calculate"
 xdotool key space
 expectField shift+Tab 2250 "Edit27 after Space"
@@ -186,13 +189,22 @@ waitFor 30 isActive || fail "the window is not active"
 xdotool mousemove --window "$window" $((4 + 248)) $((23 + 74)) click 1
 expectFocus "Edit 0 1-1"
 xdotool type --delay 40 5
+# Another window active, then this one again: the focus is back in Edit2, its
+# text selected.
+xlogo -name other >/dev/null 2>&1 &
+pids+=($!)
+waitFor 20 xdotool search --name '^other$' || fail "no other window"
+xdotool windowactivate --sync "$(xdotool search --name '^other$' | head -n1)"
+waitFor 10 bash -c "[[ \$(xdotool getactivewindow) != $window ]]" || fail "still active"
+xdotool windowactivate --sync "$window"
+expectFocus "Edit 05 0-2"
 xdotool mousemove --window "$window" $((4 + 600)) $((23 + 356)) click 1
 expectFocus "Button Calculate"
 expectField shift+Tab 0 "Edit27 after a click on Calculate with no reload time"
 # A window smaller than the controls' extent scrolls; the focused control is
 # scrolled into view.
 xdotool windowsize "$window" 400 300
-expectWindow 'Weapon Quorvane' "197,114 400x300 visible - - hscroll vscroll"
+expectWindow 'Weapon Quorvane' "197,114 400x300 visible - - hscroll vscroll -"
 xdotool key Tab
 focus=$(probe focus 'Weapon Quorvane')
 [[ $focus =~ @([-0-9]+),([-0-9]+),([-0-9]+),([-0-9]+)\ in\ ([0-9]+)x([0-9]+) ]] ||
@@ -200,7 +212,7 @@ focus=$(probe focus 'Weapon Quorvane')
 ((BASH_REMATCH[1] >= 0 && BASH_REMATCH[2] >= 0 && BASH_REMATCH[3] <= BASH_REMATCH[5] &&
   BASH_REMATCH[4] <= BASH_REMATCH[6])) || fail "the focused button is not in view: $focus"
 xdotool windowsize "$window" 716 480
-expectWindow 'Weapon Quorvane' "197,114 716x480 visible - - - -"
+expectWindow 'Weapon Quorvane' "197,114 716x480 visible - - - - -"
 # The close button, at the right end of Wine's title bar.
 xdotool mousemove --window "$window" 703 13 click 1
 expectEnd "the close button"
@@ -219,9 +231,15 @@ launch 7
 waitFor 20 windowHas Quorvane " iconic " || fail "show command 7: $(probe window Quorvane)"
 [[ $(probe window 'Weapon Quorvane') == *" hidden "* ]] ||
   fail "show command 7: $(probe window 'Weapon Quorvane')"
-probe restore Quorvane
-expectWindow 'Weapon Quorvane' "197,114 716x480 visible - - - -"
+probe syscommand Quorvane restore
+expectWindow 'Weapon Quorvane' "197,114 716x480 visible - - - - -"
 expectFocus "Edit 0 0-1"
+# Minimising the main window minimises the application.
+probe syscommand 'Weapon Quorvane' minimize
+waitFor 20 windowHas Quorvane " iconic " || fail "minimised: $(probe window Quorvane)"
+expectWindow 'Weapon Quorvane' "197,114 716x480 hidden - - - - -"
+probe syscommand Quorvane restore
+expectWindow 'Weapon Quorvane' "197,114 716x480 visible - - - - -"
 # The end of the session ends the program.
 wineboot --end-session >>"$work/wine.log" 2>&1 || true
 expectEnd "the end of the session"
@@ -250,9 +268,10 @@ expectEnd "Alt+F4, German"
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 120 /f >>"$work/wine.log" 2>&1
 launch
 expectFocus "Edit 0 0-1 @98,79,218,103 "
-expectWindow 'Weapon Quorvane' "197,114 716x480 visible - - hscroll vscroll"
-xdotool key alt+F4
-expectEnd "Alt+F4, 120 pixels per inch"
+expectWindow 'Weapon Quorvane' "197,114 716x480 visible - - hscroll vscroll -"
+# The taskbar button's close command closes the main window.
+probe syscommand Quorvane close
+expectEnd "the taskbar's close command"
 
 echo "PASS: quorvane.exe under Wine: designed frame, focus, keys, results, error reports," \
   "scrolling, show commands 3 and 7, end of session, decimal separator, 120 dpi, exit code 0" \
