@@ -45,7 +45,8 @@ wine reg add 'HKCU\Control Panel\International' /v sDecimal /d . /f >>"$work/win
 probe() { wine "$probe" "$@" 2>>"$work/probe.log" | tr -d '\r'; }
 focusIs() { [[ $(probe focus 'Weapon Quorvane') == "$1"* ]]; }
 expectFocus() {
-  waitFor 10 focusIs "$1" || fail "focus: $(probe focus 'Weapon Quorvane'), expected $1"
+  waitFor 10 focusIs "$1" ||
+    fail "focus: $(probe focus 'Weapon Quorvane' | cut -c1-300), expected $(cut -c1-300 <<<"$1")"
 }
 windowIs() { [[ $(probe window "$1") == "$2" ]]; }
 expectWindow() {
@@ -106,7 +107,8 @@ typeWeapon1() {
 expectReport() {
   local text
   text=$(probe box Quorvane) || fail "no error report"
-  [[ $text == "$1" ]] || fail "error report '$text', expected '$1'"
+  [[ $text == "$1" ]] ||
+    fail "error report '$(cut -c1-300 <<<"$text")', expected '$(cut -c1-300 <<<"$1")'"
   [[ $(probe window 'Weapon Quorvane') == *" disabled" ]] ||
     fail "the main window takes input while the report is up"
   xdotool key Return
@@ -177,6 +179,15 @@ xdotool key --delay 40 Tab Tab
 xdotool type --delay 40 1E39
 xdotool key shift+Tab space
 expectReport "Gleitkommaüberlauf."
+# A long pasted text with characters from beyond the BMP reaches the report
+# whole and unchanged.
+pasted="$(printf '9%.0s' {1..20000})ä€😀 end"
+printf '%s' "$pasted" | xclip -selection clipboard
+xdotool key --delay 40 Tab ctrl+v
+# The caret counts UTF-16 units: the emoji takes two.
+expectFocus "Edit $pasted 20008-20008"
+xdotool key shift+Tab Return
+expectReport "'$pasted' ist kein gültiger Gleitkommawert."
 xdotool key alt+F4
 expectEnd "Alt+F4"
 
