@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The Windows installer under Wine, in a fresh Wine prefix: a silent install
+# for the current user puts the program, its uninstaller, a Start-menu
+# shortcut and the Apps & features entry in place; the installed program
+# starts from the shortcut and calculates once; a silent uninstall leaves no
+# file, shortcut or registry key behind.
+set -euo pipefail
+
+setup=${1:?usage: installer_test.sh PATH_TO_SETUP_EXE}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../lib/session.sh
+source "$here/../lib/session.sh"
+startXvfb
+startWindowManager
+export LC_ALL=C.UTF-8
+# shellcheck source=wine_prefix.sh
+source "$here/wine_prefix.sh"
+
+user=$(wine cmd /c 'echo %USERNAME%' 2>/dev/null | tr -d '\r')
+home=$WINEPREFIX/drive_c/users/$user
+folder=$home/AppData/Local/Programs/Quorvane
+shortcut="$home/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Quorvane.lnk"
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvane'
+
+# /S: silent. The installer and the uninstaller hand over to other processes;
+# wineserver -w waits until every Windows process has ended.
+wine "$setup" /S >"$work/setup.log" 2>&1 || fail "the installer failed"
+wineserver -w
+[[ -f $folder/quorvane.exe && -f $folder/uninstall.exe ]] || fail "not installed: $(ls -R "$home")"
+[[ -f $shortcut ]] || fail "no Start-menu shortcut"
+wine reg query "$key" /v UninstallString >"$work/key.log" 2>&1 || fail "no Apps & features entry"
+grep -q 'uninstall.exe' "$work/key.log" || fail "uninstall string: $(cat "$work/key.log")"
+
+# The installed program, started as the Start menu starts it, calculates.
+wine start /unix "$shortcut" >"$work/program.log" 2>&1
+waitFor 60 xdotool search --name '^Weapon Quorvane$' || fail "the installed program did not start"
+window=$(xdotool search --name '^Weapon Quorvane$' | head -n1)
+waitFor 30 bash -c "[[ \$(xdotool getactivewindow) == $window ]]" || fail "its window is not active"
+sleep 1
+xdotool type --delay 40 100
+xdotool key --delay 40 Tab
+xdotool type --delay 40 2
+xdotool key --delay 40 Tab
+xdotool type --delay 40 0.75
+# Shift+Tab three times from Edit3 reaches the button, Space presses it, and
+# three more reach Edit25, whose text a field reached by the keyboard selects.
+xdotool key --delay 40 shift+Tab shift+Tab shift+Tab space
+xdotool key --delay 40 shift+Tab shift+Tab shift+Tab ctrl+c
+waitFor 10 bash -c '[[ $(xclip -o -selection clipboard 2>/dev/null) == 37.5 ]]' ||
+  fail "the installed program shows '$(xclip -o -selection clipboard 2>/dev/null)', expected 37.5"
+xdotool key alt+F4
+waitFor 30 bash -c '! xdotool search --name "^Weapon Quorvane$"' || fail "the program did not end"
+wineserver -w
+
+wine "$folder/uninstall.exe" /S >"$work/uninstall.log" 2>&1 || fail "the uninstaller failed"
+wineserver -w
+[[ ! -e $folder ]] || fail "left behind: $(ls -R "$folder")"
+[[ ! -e $shortcut ]] || fail "the Start-menu shortcut is left"
+if wine reg query "$key" >/dev/null 2>&1; then
+  fail "the Apps & features entry is left"
+fi
+echo "PASS: installed silently, calculated 37.5 from the Start menu, uninstalled without a trace"
