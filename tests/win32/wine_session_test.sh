@@ -194,6 +194,7 @@ expectEnd "Alt+F4"
 # Clicks, scrolling and the close button.
 launch
 waitFor 30 isActive || fail "the window is not active"
+expectFocus "Edit 0 0-1"
 # A click into Edit2 (208, 64, 97 x 21 in the client area, which starts 4, 23
 # into Wine's frame), right of its "0", puts the caret after it, selecting
 # nothing.

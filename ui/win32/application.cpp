@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cwctype>
 
 #include "calc/number_text.h"
 #include "ui/report_text.h"
@@ -58,9 +57,12 @@ void ReadDecimalSymbol() {
   // value when the user has none.
   DWORD size = sizeof symbol - sizeof symbol[0];
   int length = 0;
-  if (RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\International", L"sDecimal", RRF_RT_REG_SZ,
-                   nullptr, symbol.data(), &size) == ERROR_SUCCESS) {
+  const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\International",
+                                      L"sDecimal", RRF_RT_REG_SZ, nullptr, symbol.data(), &size);
+  if (status == ERROR_SUCCESS) {
     length = static_cast<int>(size / sizeof symbol[0]);
+  } else if (status == ERROR_MORE_DATA) {
+    length = 0;  // longer than one character
   } else {
     symbol.fill(L'\0');
     length = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, symbol.data(),
