@@ -68,11 +68,12 @@ addGroup() {
       ;;
     windows)
       # MinGW-w64 for 64-bit Windows, GoogleTest's sources to build for it,
-      # Python for the window's design table, NSIS for the installer; Wine to
+      # Python for the window's design table and icon, NSIS for the
+      # installer; Wine with its fonts (MS Sans Serif, the design's font) to
       # run the tests, on the virtual X server of ui-tests
       addGroup build
       addGroup ui-tests
-      packages+=(g++-mingw-w64-x86-64-posix googletest python3 nsis wine wine64)
+      packages+=(g++-mingw-w64-x86-64-posix googletest python3 nsis wine wine64 fonts-wine)
       ;;
     test)
       local group
