@@ -13,14 +13,8 @@ set -euo pipefail
 
 program=${1:?usage: xvfb_session_test.sh PATH_TO_QUORVANE}
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=../lib/session.sh
-source "$here/../lib/session.sh"
-
-startXvfb
-startWindowManager
-# The figures typed below use "." as the decimal separator unless a run says
-# otherwise.
-export LC_ALL=C.UTF-8
+# shellcheck source=../lib/window.sh
+source "$here/../lib/window.sh"
 
 # The outer frame: client position and size plus the frame extents.
 frameExtents() { xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' '; }
@@ -36,7 +30,6 @@ outerGeometry() {
   h=$(sed -n 's/.*Height: *//p' <<<"$info")
   echo "$((x - left)),$((y - top)) $((w + left + right))x$((h + top + bottom))"
 }
-isActive() { [[ $(xdotool getactivewindow) == "$window" ]]; }
 
 # launch [NAME=VALUE...] [-- ARGUMENT...]: starts the program with those
 # environment settings and arguments and waits until its window is active at
@@ -61,35 +54,6 @@ launch() {
   done
 }
 
-# expectEnd HOW: the program ends within 30 s with exit code 0.
-expectEnd() {
-  local i status=0
-  for ((i = 0; i < 300; i++)); do
-    kill -0 "$programPid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$programPid" 2>/dev/null && fail "the program did not end after $1"
-  wait "$programPid" || status=$?
-  [[ $status -eq 0 ]] || fail "exit code $status after $1"
-}
-
-clipboardIs() { [[ $(xclip -o -selection clipboard 2>/dev/null) == "$1" ]]; }
-# expectField KEY TEXT NAME: KEY moves the focus to a field, which a field
-# reached by the keyboard selects whole; Ctrl+C copies it.
-expectField() {
-  xdotool key --delay 30 "$1" ctrl+c
-  waitFor 20 clipboardIs "$2" ||
-    fail "$3 shows '$(xclip -o -selection clipboard 2>/dev/null)', expected '$2'"
-}
-# typeWeapon1 DAMAGE RELOAD HIT: into Edit1 to Edit3, Edit1 having the focus
-# with its text selected.
-typeWeapon1() {
-  xdotool type --delay 30 "$1"
-  xdotool key --delay 30 Tab
-  xdotool type --delay 30 "$2"
-  xdotool key --delay 30 Tab
-  xdotool type --delay 30 "$3"
-}
 # "Calculate" sits at 560, 336 with size 97 x 41 in the client area.
 clickCalculate() { xdotool mousemove --window "$window" 608 356 click 1; }
 # screenshot FILE: the window's client area as it is drawn, with the pointer

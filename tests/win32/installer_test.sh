@@ -8,11 +8,8 @@ set -euo pipefail
 
 setup=${1:?usage: installer_test.sh PATH_TO_SETUP_EXE}
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=../lib/session.sh
-source "$here/../lib/session.sh"
-startXvfb
-startWindowManager
-export LC_ALL=C.UTF-8
+# shellcheck source=../lib/window.sh
+source "$here/../lib/window.sh"
 # shellcheck source=wine_prefix.sh
 source "$here/wine_prefix.sh"
 
@@ -32,24 +29,20 @@ wine reg query "$key" /v UninstallString >"$work/key.log" 2>&1 || fail "no Apps 
 grep -q 'uninstall.exe' "$work/key.log" || fail "uninstall string: $(cat "$work/key.log")"
 
 # The installed program, started as the Start menu starts it, calculates.
-wine start /unix "$shortcut" >"$work/program.log" 2>&1
+wine start /wait /unix "$shortcut" >"$work/program.log" 2>&1 &
+programPid=$!
+pids+=("$programPid")
 waitFor 60 xdotool search --name '^Weapon Quorvane$' || fail "the installed program did not start"
 window=$(xdotool search --name '^Weapon Quorvane$' | head -n1)
-waitFor 30 bash -c "[[ \$(xdotool getactivewindow) == $window ]]" || fail "its window is not active"
+waitFor 30 isActive || fail "its window is not active"
 sleep 1
-xdotool type --delay 40 100
-xdotool key --delay 40 Tab
-xdotool type --delay 40 2
-xdotool key --delay 40 Tab
-xdotool type --delay 40 0.75
+typeWeapon1 100 2 0.75
 # Shift+Tab three times from Edit3 reaches the button, Space presses it, and
 # three more reach Edit25, whose text a field reached by the keyboard selects.
-xdotool key --delay 40 shift+Tab shift+Tab shift+Tab space
-xdotool key --delay 40 shift+Tab shift+Tab shift+Tab ctrl+c
-waitFor 10 bash -c '[[ $(xclip -o -selection clipboard 2>/dev/null) == 37.5 ]]' ||
-  fail "the installed program shows '$(xclip -o -selection clipboard 2>/dev/null)', expected 37.5"
+xdotool key --delay 40 shift+Tab shift+Tab shift+Tab space shift+Tab shift+Tab
+expectField shift+Tab 37.5 "Edit25 of the installed program"
 xdotool key alt+F4
-waitFor 30 bash -c '! xdotool search --name "^Weapon Quorvane$"' || fail "the program did not end"
+expectEnd "Alt+F4"
 wineserver -w
 
 wine "$folder/uninstall.exe" /S >"$work/uninstall.log" 2>&1 || fail "the uninstaller failed"

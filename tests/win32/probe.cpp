@@ -57,21 +57,13 @@ HWND WaitForWindow(const wchar_t* windowClass, const wchar_t* title) {
   return nullptr;
 }
 
-int Box(const wchar_t* caption) {
-  const HWND box = WaitForWindow(L"#32770", caption);
-  if (box == nullptr) {
-    return 1;
-  }
+int Box(HWND box) {
   // The message text is the static control 0xFFFF of a message box.
   Print(Text(GetDlgItem(box, 0xFFFF)));
   return 0;
 }
 
-int Window(const wchar_t* title) {
-  const HWND window = WaitForWindow(nullptr, title);
-  if (window == nullptr) {
-    return 1;
-  }
+int Window(HWND window) {
   RECT bounds{};
   GetWindowRect(window, &bounds);
   wchar_t line[128];
@@ -86,11 +78,7 @@ int Window(const wchar_t* title) {
   return 0;
 }
 
-int Focus(const wchar_t* title) {
-  const HWND window = WaitForWindow(nullptr, title);
-  if (window == nullptr) {
-    return 1;
-  }
+int Focus(HWND window) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
   if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ||
@@ -121,11 +109,7 @@ int Focus(const wchar_t* title) {
   return 0;
 }
 
-int SysCommand(const wchar_t* title, const std::wstring& command) {
-  const HWND window = WaitForWindow(nullptr, title);
-  if (window == nullptr) {
-    return 1;
-  }
+int SysCommand(HWND window, const std::wstring& command) {
   const WPARAM code = command == L"restore"    ? SC_RESTORE
                       : command == L"minimize" ? SC_MINIMIZE
                                                : SC_CLOSE;
@@ -156,11 +140,7 @@ int SettingChange() {
   return 0;
 }
 
-int Name(const wchar_t* title, int field) {
-  const HWND window = WaitForWindow(nullptr, title);
-  if (window == nullptr) {
-    return 1;
-  }
+int Name(HWND window, int field) {
   int seen = 0;
   for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
        child = GetWindow(child, GW_HWNDNEXT)) {
@@ -181,26 +161,36 @@ int Name(const wchar_t* title, int field) {
 
 int wmain(int argc, wchar_t** argv) {
   const std::wstring command = argc > 1 ? argv[1] : L"";
-  if (command == L"box" && argc == 3) {
-    return Box(argv[2]);
-  }
-  if (command == L"window" && argc == 3) {
-    return Window(argv[2]);
-  }
-  if (command == L"focus" && argc == 3) {
-    return Focus(argv[2]);
-  }
-  if (command == L"syscommand" && argc == 4) {
-    return SysCommand(argv[2], argv[3]);
+  // The commands about one window find it by its title (a message box by its
+  // caption) first, waiting for it to appear.
+  const bool aboutAWindow = command == L"box" || command == L"window" || command == L"focus" ||
+                            command == L"syscommand" || command == L"name";
+  if (aboutAWindow && argc >= 3) {
+    const HWND window = WaitForWindow(command == L"box" ? L"#32770" : nullptr, argv[2]);
+    if (window == nullptr) {
+      return 1;
+    }
+    if (command == L"box" && argc == 3) {
+      return Box(window);
+    }
+    if (command == L"window" && argc == 3) {
+      return Window(window);
+    }
+    if (command == L"focus" && argc == 3) {
+      return Focus(window);
+    }
+    if (command == L"syscommand" && argc == 4) {
+      return SysCommand(window, argv[3]);
+    }
+    if (command == L"name" && argc == 4) {
+      return Name(window, _wtoi(argv[3]));
+    }
   }
   if (command == L"start" && argc == 4) {
     return Start(_wtoi(argv[2]), argv[3]);
   }
   if (command == L"settingchange" && argc == 2) {
     return SettingChange();
-  }
-  if (command == L"name" && argc == 4) {
-    return Name(argv[2], _wtoi(argv[3]));
   }
   std::fputs("usage: probe box|window|focus|syscommand|start|settingchange|name ...\n", stderr);
   return 2;

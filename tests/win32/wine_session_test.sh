@@ -21,14 +21,9 @@ set -euo pipefail
 program=${1:?usage: wine_session_test.sh PATH_TO_QUORVANE_EXE PATH_TO_PROBE_EXE}
 probe=${2:?usage: wine_session_test.sh PATH_TO_QUORVANE_EXE PATH_TO_PROBE_EXE}
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=../lib/session.sh
-source "$here/../lib/session.sh"
 started=$SECONDS
-
-startXvfb
-startWindowManager
-
-export LC_ALL=C.UTF-8
+# shellcheck source=../lib/window.sh
+source "$here/../lib/window.sh"
 # shellcheck source=wine_prefix.sh
 source "$here/wine_prefix.sh"
 
@@ -42,7 +37,6 @@ windowIs() { [[ $(probe window "$1") == "$2" ]]; }
 expectWindow() {
   waitFor 20 windowIs "$1" "$2" || fail "window $1: $(probe window "$1"), expected $2"
 }
-isActive() { [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]; }
 xGeometry() {
   xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
     /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x "," y " " w "x" h}'
@@ -60,37 +54,6 @@ launch() {
   pids+=("$programPid")
   waitFor 60 xdotool search --name '^Weapon Quorvane$' || fail "the window did not appear"
   window=$(xdotool search --name '^Weapon Quorvane$' | head -n1)
-}
-# expectEnd HOW: the program ends within 30 s with exit code 0.
-expectEnd() {
-  local i status=0
-  for ((i = 0; i < 300; i++)); do
-    kill -0 "$programPid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$programPid" 2>/dev/null && fail "the program did not end after $1"
-  wait "$programPid" || status=$?
-  [[ $status -eq 0 ]] || fail "exit code $status after $1"
-  waitFor 20 bash -c '! xdotool search --name "^Weapon Quorvane$"' || true
-}
-
-clipboardIs() { [[ $(xclip -o -selection clipboard 2>/dev/null) == "$1" ]]; }
-# expectField KEY TEXT NAME: KEY moves the focus to a field, which a field
-# reached by the keyboard selects whole; Ctrl+C copies it.
-expectField() {
-  printf 'none' | xclip -selection clipboard
-  xdotool key --delay 40 "$1" ctrl+c
-  waitFor 10 clipboardIs "$2" ||
-    fail "$3 shows '$(xclip -o -selection clipboard 2>/dev/null)', expected '$2'"
-}
-# typeWeapon1 DAMAGE RELOAD HIT: into Edit1 to Edit3, Edit1 having the focus
-# with its text selected.
-typeWeapon1() {
-  xdotool type --delay 40 "$1"
-  xdotool key --delay 40 Tab
-  xdotool type --delay 40 "$2"
-  xdotool key --delay 40 Tab
-  xdotool type --delay 40 "$3"
 }
 # expectReport TEXT: the error report is up with TEXT; OK dismisses it and the
 # focus is back on the button.

@@ -77,7 +77,7 @@ TApplication::TApplication() {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = WindowProc;
+  windowClass.lpfnWndProc = OwnedWindowProc<TApplication>;
   windowClass.hInstance = instance;
   windowClass.hIcon = LoadIconW(instance, L"MAINICON");
   windowClass.hIconSm =
@@ -215,18 +215,6 @@ void TApplication::ShowErrorText(std::string_view message) noexcept {
   } catch (...) {
     // Out of memory while reporting: there is nothing left to show it with.
   }
-}
-
-LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* application = reinterpret_cast<TApplication*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (application == nullptr || application->handle_ != window) {
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  return GuardMessage([&] { return application->HandleWindowMessage(message, wParam, lParam); });
 }
 
 LRESULT TApplication::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {

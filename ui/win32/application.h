@@ -74,7 +74,9 @@ class TApplication {
   void ShowErrorText(std::string_view message) noexcept;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // The window procedure hands this object's window messages here.
+  template <class Owner>
+  friend LRESULT CALLBACK OwnedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void Adopt(std::unique_ptr<TForm> form);
   void HandleMessage();
@@ -102,6 +104,22 @@ LRESULT GuardMessage(Handler&& handler) noexcept {
     Application->ShowErrorText(error.what());
   }
   return 0;
+}
+
+// The window procedure of a window class each of whose windows belongs to one
+// object of Owner, handed over as the creation parameter: the messages of
+// that object's window go to its HandleWindowMessage inside the error guard.
+template <class Owner>
+LRESULT CALLBACK OwnedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* owner = reinterpret_cast<Owner*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (owner == nullptr || owner->Handle() != window) {
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  return GuardMessage([&] { return owner->HandleWindowMessage(message, wParam, lParam); });
 }
 
 // The show command of the process's start-up information, 10 (show default)

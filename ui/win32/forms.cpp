@@ -57,7 +57,7 @@ void SetFieldText(HWND field, std::string_view text) {
 
 TForm::TForm(TApplication* owner, const FormDesign& design, std::span<const ControlDesign> controls)
     : owner_(owner) {
-  RegisterWindowClass(WindowProc);
+  RegisterWindowClass(OwnedWindowProc<TForm>);
   // Left, top, width and height are those of the outer frame.
   handle_ =
       CreateWindowExW(0, kWindowClass, design.caption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
@@ -277,18 +277,6 @@ void TForm::ControlFocused(HWND control) {
     SendMessageW(control, EM_SETSEL, 0, -1);
   }
   ScrollIntoView(control);
-}
-
-LRESULT CALLBACK TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (form == nullptr || form->handle_ != window) {
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  return GuardMessage([&] { return form->HandleWindowMessage(message, wParam, lParam); });
 }
 
 LRESULT TForm::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -39,7 +39,9 @@ class TForm {
   void SetOnClick(HWND button, std::function<void()> handler);
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // The window procedure hands this object's window messages here.
+  template <class Owner>
+  friend LRESULT CALLBACK OwnedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls(const FormDesign& design, std::span<const ControlDesign> controls);
   bool IsButton(HWND control) const;

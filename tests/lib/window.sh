@@ -1,0 +1,48 @@
+# Shared by the tests that drive the program's main window with real keys
+# (xdotool) and read it back through the clipboard. Source it: it brings
+# session.sh and starts a private X server with a window manager, under the
+# locale C.UTF-8 ("." separates the decimals). The caller sets window (the X
+# window) and programPid (the program's process) when it starts the program.
+
+# shellcheck source=session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
+startXvfb
+startWindowManager
+export LC_ALL=C.UTF-8
+
+isActive() { [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]; }
+
+# expectEnd HOW: the program ends within 30 s with exit code 0, and its
+# window goes.
+expectEnd() {
+  local i status=0
+  for ((i = 0; i < 300; i++)); do
+    kill -0 "$programPid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$programPid" 2>/dev/null && fail "the program did not end after $1"
+  wait "$programPid" || status=$?
+  [[ $status -eq 0 ]] || fail "exit code $status after $1"
+  waitFor 20 bash -c '! xdotool search --name "^Weapon Quorvane$"' || true
+}
+
+clipboardIs() { [[ $(xclip -o -selection clipboard 2>/dev/null) == "$1" ]]; }
+# expectField KEY TEXT NAME: KEY moves the focus to a field, which a field
+# reached by the keyboard selects whole; Ctrl+C copies it. The clipboard is
+# cleared first, so that an old copy never passes for the new one.
+expectField() {
+  printf 'none' | xclip -selection clipboard
+  xdotool key --delay 40 "$1" ctrl+c
+  waitFor 10 clipboardIs "$2" ||
+    fail "$3 shows '$(xclip -o -selection clipboard 2>/dev/null)', expected '$2'"
+}
+
+# typeWeapon1 DAMAGE RELOAD HIT: into Edit1 to Edit3, Edit1 having the focus
+# with its text selected.
+typeWeapon1() {
+  xdotool type --delay 40 "$1"
+  xdotool key --delay 40 Tab
+  xdotool type --delay 40 "$2"
+  xdotool key --delay 40 Tab
+  xdotool type --delay 40 "$3"
+}
