@@ -11,7 +11,8 @@
 # - clicks: the caret where a field is clicked, the focus back after another
 #   window was active, "Calculate" by mouse, scroll bars in a small window and
 #   a focused control scrolled into view; the frame's close button;
-# - the show commands 3 (maximised) and 7 (minimised, restored to normal);
+# - the show commands 3 (maximised, closed by the system menu) and 7
+#   (minimised, restored to normal);
 #   minimising and restoring; the end of the session;
 # - a German decimal separator, and a change of it while the program runs;
 # - 120 pixels per inch; the taskbar's close command.
@@ -190,8 +191,9 @@ waitFor 20 windowHas 'Weapon Quorvane' " visible - zoomed " ||
   fail "show command 3: $(probe window 'Weapon Quorvane')"
 waitFor 30 isActive || fail "the maximised window is not active"
 expectFocus "Edit 0 0-1"
-xdotool key alt+F4
-expectEnd "Alt+F4, maximised"
+# The system menu's Close sends the main window this command.
+probe syscommand 'Weapon Quorvane' close
+expectEnd "the system menu's Close, maximised"
 launch 7
 waitFor 20 windowHas Quorvane " iconic " || fail "show command 7: $(probe window Quorvane)"
 [[ $(probe window 'Weapon Quorvane') == *" hidden "* ]] ||
