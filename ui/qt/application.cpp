@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "calc/number_text.h"
+#include "ui/decimal_symbol.h"
 #include "ui/mainicon.xpm"
 #include "ui/qt/unit1.h"
 #include "ui/report_text.h"
@@ -85,9 +86,6 @@ QStringList WrappedLines(const QString& text, const QFont& font, int width) {
 }  // namespace
 
 QString DisplayedReportText(const QString& text, const QFont& font, QSize maxSize) {
-  if (text.isEmpty()) {
-    return text;
-  }
   QString shown = CutMiddle(text, kKeptAtEachEnd);
   ShowControlCharacters(shown);
   QStringList lines = WrappedLines(shown, font, maxSize.width());
@@ -265,13 +263,7 @@ bool TApplication::event(QEvent* event) {
 }
 
 void TApplication::ReadDecimalSymbol() {
-  // The locale's decimal point when it is one ASCII character, else ".".
-  const QString point = QLocale().decimalPoint();
-  char symbol = '.';
-  if (point.size() == 1 && point.front().unicode() > 0 && point.front().unicode() < 0x80) {
-    symbol = static_cast<char>(point.front().unicode());
-  }
-  quorvane::SetDecimalSymbol(symbol);
+  quorvane::SetDecimalSymbol(DecimalSymbolFor(QLocale().decimalPoint().toStdU16String()));
 }
 
 int QuorvaneMain(TApplication& application, int showCommand) {

@@ -14,6 +14,7 @@
 
 #include "calc/weapon_output.h"
 #include "ui/qt/application.h"
+#include "ui/scaling.h"
 
 TForm1* Form1 = nullptr;
 
@@ -25,12 +26,6 @@ int ScreenPixelsPerInch() {
 }
 
 int DesignValue(const QObject* object, const char* name) { return object->property(name).toInt(); }
-
-// value * numerator / denominator, rounded to the nearest integer, halves
-// away from zero.
-int MulDiv(int value, int numerator, int denominator) {
-  return static_cast<int>(std::lround(static_cast<double>(value) * numerator / denominator));
-}
 
 // Once the window manager has told the frame's extents, gives the window the
 // client size at which its outer frame has the designed size. Until then (and
@@ -127,10 +122,8 @@ TForm1::~TForm1() = default;
 
 void TForm1::ScaleToDisplay(int pixelsPerInch) {
   const int designPixelsPerInch = DesignValue(this, "pixelsPerInch");
-  int fontHeight = DesignValue(this, "fontHeight");
-  if (pixelsPerInch != designPixelsPerInch) {
-    fontHeight = MulDiv(fontHeight, pixelsPerInch, designPixelsPerInch);
-  }
+  const int fontHeight =
+      ScaledFontHeight(DesignValue(this, "fontHeight"), designPixelsPerInch, pixelsPerInch);
   QFont font(property("fontName").toString());
   font.setStyleHint(QFont::SansSerif);
   // A negative height is the characters' height without the internal
@@ -141,18 +134,15 @@ void TForm1::ScaleToDisplay(int pixelsPerInch) {
   const QFontMetrics metrics(font);
   const int textHeight = metrics.height();
   const int designTextHeight = DesignValue(this, "textHeight");
-  const auto scale = [&](int value) { return MulDiv(value, textHeight, designTextHeight); };
 
   int rangeRight = 0;
   int rangeBottom = 0;
   for (QWidget* control : ClientArea->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     QRect bounds = control->geometry();
     if (textHeight != designTextHeight) {
-      const int left = scale(bounds.x());
-      const int top = scale(bounds.y());
-      const int right = scale(bounds.x() + bounds.width());
-      const int bottom = scale(bounds.y() + bounds.height());
-      bounds = QRect(left, top, right - left, bottom - top);
+      const DesignBounds scaled = ScaledBounds(
+          {bounds.x(), bounds.y(), bounds.width(), bounds.height()}, textHeight, designTextHeight);
+      bounds = QRect(scaled.left, scaled.top, scaled.width, scaled.height);
     }
     // Fields are as high as their text plus the border; labels take the size
     // of their caption.

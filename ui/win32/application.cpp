@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "calc/number_text.h"
+#include "ui/decimal_symbol.h"
 #include "ui/report_text.h"
 #include "ui/win32/forms.h"
 #include "ui/win32/text.h"
@@ -69,8 +71,8 @@ void ReadDecimalSymbol() {
                             static_cast<int>(symbol.size()));
   }
   // length counts the terminating null.
-  const bool oneAscii = length == 2 && symbol[0] > 0 && symbol[0] < 0x80 && symbol[1] == L'\0';
-  quorvane::SetDecimalSymbol(oneAscii ? static_cast<char>(symbol[0]) : '.');
+  const std::u16string regional(symbol.data(), symbol.data() + std::max(length - 1, 0));
+  quorvane::SetDecimalSymbol(DecimalSymbolFor(regional));
 }
 
 TApplication::TApplication() {

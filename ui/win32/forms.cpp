@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "calc/errors.h"
+#include "ui/scaling.h"
 #include "ui/win32/application.h"
 #include "ui/win32/text.h"
 
@@ -82,10 +83,7 @@ TForm::~TForm() {
 
 void TForm::CreateControls(const FormDesign& design, std::span<const ControlDesign> controls) {
   const int pixelsPerInch = ScreenPixelsPerInch();
-  int fontHeight = design.fontHeight;
-  if (pixelsPerInch != design.pixelsPerInch) {
-    fontHeight = MulDiv(fontHeight, pixelsPerInch, design.pixelsPerInch);
-  }
+  const int fontHeight = ScaledFontHeight(design.fontHeight, design.pixelsPerInch, pixelsPerInch);
   font_ = CreateFontW(fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                       DEFAULT_PITCH | FF_SWISS, design.fontName);
@@ -95,23 +93,15 @@ void TForm::CreateControls(const FormDesign& design, std::span<const ControlDesi
   SIZE zero{};
   GetTextExtentPoint32W(dc, L"0", 1, &zero);
   const int textHeight = zero.cy;
-  const auto scale = [&](int value) { return MulDiv(value, textHeight, design.textHeight); };
 
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   for (std::size_t i = 0; i < controls.size(); ++i) {
     const ControlDesign& control = controls[i];
-    int left = control.left;
-    int top = control.top;
-    int width = control.width;
-    int height = control.height;
+    DesignBounds bounds{control.left, control.top, control.width, control.height};
     if (textHeight != design.textHeight) {
-      const int right = scale(left + width);
-      const int bottom = scale(top + height);
-      left = scale(left);
-      top = scale(top);
-      width = right - left;
-      height = bottom - top;
+      bounds = ScaledBounds(bounds, textHeight, design.textHeight);
     }
+    auto [left, top, width, height] = bounds;
     const std::wstring text = control.text != nullptr ? control.text : L"";
     if (control.kind == ControlKind::kEdit) {
       height = textHeight + design.autoSizeBorder;
