@@ -12,13 +12,14 @@ bash scripts/setup.sh windows
 cmake --preset windows
 cmake --build --preset windows
 
+# One fresh Wine prefix for the core's tests, which cmake/wine-run.sh runs in
+# it; a new prefix takes Wine some seconds to set up, done once here.
 WINEPREFIX=$(mktemp -d)
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX
 cleanup() {
   wineserver -k 2>/dev/null || true
   rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
-# A new prefix takes Wine some seconds to set up; done once here, not per test.
-wineboot -i >/dev/null 2>&1
+cmake/wine-run.sh wineboot -i >/dev/null 2>&1
 ctest --preset windows -j "$(nproc)"
