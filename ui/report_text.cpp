@@ -1,5 +1,7 @@
 #include "ui/report_text.h"
 
+namespace quorvane::ui {
+
 std::string ReportText(std::string_view message) {
   std::string text(message);
   if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) {
@@ -7,3 +9,5 @@ std::string ReportText(std::string_view message) {
   }
   return text;
 }
+
+}  // namespace quorvane::ui

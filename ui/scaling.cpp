@@ -1,5 +1,9 @@
 #include "ui/scaling.h"
 
+#include <algorithm>
+
+namespace quorvane::ui {
+
 namespace {
 
 // value * numerator / denominator (denominator > 0), rounded to the nearest
@@ -24,3 +28,34 @@ DesignBounds ScaledBounds(DesignBounds bounds, int textHeight, int designTextHei
   return {left, top, scale(bounds.left + bounds.width) - left,
           scale(bounds.top + bounds.height) - top};
 }
+
+DesignBounds DisplayBounds(DesignBounds design, AutoSize autoSize, const TextMetrics& metrics,
+                           int captionWidth) {
+  DesignBounds bounds = design;
+  if (metrics.textHeight != metrics.designTextHeight) {
+    bounds = ScaledBounds(design, metrics.textHeight, metrics.designTextHeight);
+  }
+  switch (autoSize) {
+    case AutoSize::kField:
+      bounds.height = metrics.textHeight + metrics.autoSizeBorder;
+      break;
+    case AutoSize::kLabel:
+      bounds.width = captionWidth;
+      bounds.height = metrics.textHeight;
+      break;
+    case AutoSize::kNone:
+      break;
+  }
+  return bounds;
+}
+
+Extent ScrollExtent(std::span<const DesignBounds> controls) {
+  Extent extent{0, 0};
+  for (const DesignBounds& bounds : controls) {
+    extent.width = std::max(extent.width, bounds.left + bounds.width);
+    extent.height = std::max(extent.height, bounds.top + bounds.height);
+  }
+  return extent;
+}
+
+}  // namespace quorvane::ui

@@ -186,7 +186,7 @@ class MonkeyTest : public QObject {
         try {
           expected = quorvane::CalculateOutputs(inputs);
         } catch (const quorvane::Exception& error) {
-          message = QString::fromStdString(ReportText(error.Message()));
+          message = QString::fromStdString(quorvane::ui::ReportText(error.Message()));
         }
         if (expected) {
           const QStringList want{QString::fromStdString((*expected)[0]),

@@ -229,7 +229,7 @@ void TApplication::HandleException(const quorvane::Exception& error) {
 
 void TApplication::ShowException(const quorvane::Exception& error) {
   const QPointer<QWidget> wasActive = activeWindow();
-  TErrorBox box(title_, QString::fromStdString(ReportText(error.Message())));
+  TErrorBox box(title_, QString::fromStdString(quorvane::ui::ReportText(error.Message())));
   box.exec();
   if (wasActive != nullptr && wasActive->isVisible()) {
     wasActive->activateWindow();
@@ -263,7 +263,8 @@ bool TApplication::event(QEvent* event) {
 }
 
 void TApplication::ReadDecimalSymbol() {
-  quorvane::SetDecimalSymbol(DecimalSymbolFor(QLocale().decimalPoint().toStdU16String()));
+  quorvane::SetDecimalSymbol(
+      quorvane::ui::DecimalSymbolFor(QLocale().decimalPoint().toStdU16String()));
 }
 
 int QuorvaneMain(TApplication& application, int showCommand) {

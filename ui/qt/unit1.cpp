@@ -122,8 +122,8 @@ TForm1::~TForm1() = default;
 
 void TForm1::ScaleToDisplay(int pixelsPerInch) {
   const int designPixelsPerInch = DesignValue(this, "pixelsPerInch");
-  const int fontHeight =
-      ScaledFontHeight(DesignValue(this, "fontHeight"), designPixelsPerInch, pixelsPerInch);
+  const int fontHeight = quorvane::ui::ScaledFontHeight(DesignValue(this, "fontHeight"),
+                                                        designPixelsPerInch, pixelsPerInch);
   QFont font(property("fontName").toString());
   font.setStyleHint(QFont::SansSerif);
   // A negative height is the characters' height without the internal
@@ -140,7 +140,7 @@ void TForm1::ScaleToDisplay(int pixelsPerInch) {
   for (QWidget* control : ClientArea->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     QRect bounds = control->geometry();
     if (textHeight != designTextHeight) {
-      const DesignBounds scaled = ScaledBounds(
+      const quorvane::ui::DesignBounds scaled = quorvane::ui::ScaledBounds(
           {bounds.x(), bounds.y(), bounds.width(), bounds.height()}, textHeight, designTextHeight);
       bounds = QRect(scaled.left, scaled.top, scaled.width, scaled.height);
     }

@@ -72,7 +72,7 @@ void ReadDecimalSymbol() {
   }
   // length counts the terminating null.
   const std::u16string regional(symbol.data(), symbol.data() + std::max(length - 1, 0));
-  quorvane::SetDecimalSymbol(DecimalSymbolFor(regional));
+  quorvane::SetDecimalSymbol(quorvane::ui::DecimalSymbolFor(regional));
 }
 
 TApplication::TApplication() {
@@ -199,7 +199,7 @@ void TApplication::ShowException(const quorvane::Exception& error) {
 
 void TApplication::ShowErrorText(std::string_view message) noexcept {
   try {
-    const std::wstring text = WideText(ReportText(message));
+    const std::wstring text = WideText(quorvane::ui::ReportText(message));
     const std::wstring caption = Title();
     const HWND active = GetActiveWindow();
     std::vector<HWND> disabled;

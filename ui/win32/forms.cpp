@@ -83,7 +83,8 @@ TForm::~TForm() {
 
 void TForm::CreateControls(const FormDesign& design, std::span<const ControlDesign> controls) {
   const int pixelsPerInch = ScreenPixelsPerInch();
-  const int fontHeight = ScaledFontHeight(design.fontHeight, design.pixelsPerInch, pixelsPerInch);
+  const int fontHeight =
+      quorvane::ui::ScaledFontHeight(design.fontHeight, design.pixelsPerInch, pixelsPerInch);
   font_ = CreateFontW(fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                       DEFAULT_PITCH | FF_SWISS, design.fontName);
@@ -97,9 +98,9 @@ void TForm::CreateControls(const FormDesign& design, std::span<const ControlDesi
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   for (std::size_t i = 0; i < controls.size(); ++i) {
     const ControlDesign& control = controls[i];
-    DesignBounds bounds{control.left, control.top, control.width, control.height};
+    quorvane::ui::DesignBounds bounds{control.left, control.top, control.width, control.height};
     if (textHeight != design.textHeight) {
-      bounds = ScaledBounds(bounds, textHeight, design.textHeight);
+      bounds = quorvane::ui::ScaledBounds(bounds, textHeight, design.textHeight);
     }
     auto [left, top, width, height] = bounds;
     const std::wstring text = control.text != nullptr ? control.text : L"";
