@@ -8,12 +8,12 @@
 
 #include <emmintrin.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <type_traits>
 
+#include "calc/bit_cast.h"
 #include "calc/extended_bits.h"
 #include "calc/figure_overflow.h"
 
@@ -37,7 +37,7 @@ static_assert(sizeof(LongDoubleImage) == sizeof(Extended));
 
 constexpr ExtendedBits ToBits(Extended value) {
   if (std::is_constant_evaluated()) {
-    const auto image = std::bit_cast<LongDoubleImage>(value);
+    const auto image = BitCast<LongDoubleImage>(value);
     return {image.significand, image.signAndExponent};
   }
   // Straight from the value's memory, where an argument already lies,
@@ -51,7 +51,7 @@ constexpr ExtendedBits ToBits(Extended value) {
 
 constexpr Extended FromBits(ExtendedBits bits) {
   if (std::is_constant_evaluated()) {
-    return std::bit_cast<Extended>(LongDoubleImage{bits.significand, bits.signAndExponent, {}});
+    return BitCast<Extended>(LongDoubleImage{bits.significand, bits.signAndExponent, {}});
   }
   // The image in one 16-byte store rather than several small ones, which the
   // unit's 10-byte load would have to wait for one by one.
@@ -73,7 +73,7 @@ inline bool IsInfinite(Extended a) { return __builtin_isinf(a); }
 // Read from the bits, so that no comparison touches the unit's flags.
 inline bool IsZero(Extended a) {
   const ExtendedBits bits = ToBits(a);
-  return bits.significand == 0 && (bits.signAndExponent & 0x7FFF) == 0;
+  return bits.significand == 0 && bits.BiasedExponent() == 0;
 }
 inline bool IsGreater(Extended a, Extended b) { return a > b; }
 inline bool IsLess(Extended a, Extended b) { return a < b; }

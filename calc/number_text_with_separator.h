@@ -1,6 +1,6 @@
 // The two number text conversions with the separator given, for the core's
-// own code: the public conversions and the calculation read DecimalSymbol()
-// once and pass it down.
+// own code and its checks: the public conversions and the calculation read
+// DecimalSymbol() once and pass it down.
 #pragma once
 
 #include <string>
@@ -15,5 +15,12 @@ Extended TextToExtended(std::string_view text, char separator);
 
 // NumberToText under the given separator.
 std::string ExtendedToText(Extended value, char separator);
+
+// The same two always through the extended arithmetic, even where integer
+// arithmetic gives the result without it. Both ways must agree bit for bit;
+// these let checks compare them. They run under an ExtendedEnvironment that
+// the caller holds.
+Extended TextToExtendedThroughArithmetic(std::string_view text, char separator);
+std::string ExtendedToTextThroughArithmetic(Extended value, char separator);
 
 }  // namespace quorvane

@@ -6,7 +6,6 @@
 #include "calc/exact_scaling.h"
 #include "calc/fp_environment.h"
 #include "calc/number_text.h"
-#include "calc/number_text_through_arithmetic.h"
 #include "calc/number_text_with_separator.h"
 #include "calc/power_of_ten.h"
 #include "calc/soft_extended.h"
@@ -176,8 +175,8 @@ std::string LayOut(bool negative, const DecimalForm& form, char separator) {
 // The text where integer arithmetic gives it: zero and every normal value
 // whose scaling is a single exact-operand rounding. Works on the bits alone.
 bool TryTextExactly(ExtendedBits bits, char separator, std::string& text) {
-  const bool negative = (bits.signAndExponent & 0x8000) != 0;
-  const int biased = bits.signAndExponent & 0x7FFF;
+  const bool negative = bits.Negative();
+  const int biased = bits.BiasedExponent();
   if (biased == 0 && bits.significand == 0) {
     text.assign(1, '0');
     return true;

@@ -5,6 +5,10 @@
 namespace quorvane {
 namespace {
 
+// |exponent| from which scaling leaves the tables: values are scaled down to
+// zero, and up to an overflow.
+constexpr std::int64_t kScaleLimit = 5120;
+
 // significand * 2^exponent, bit 63 of the significand set.
 constexpr Extended Factor(std::uint64_t significand, int exponent) {
   return ComposeExtended(false, significand, exponent);

@@ -8,10 +8,6 @@
 
 namespace quorvane {
 
-// |exponent| from which scaling leaves the tables: values are scaled down to
-// zero, and up to an overflow.
-inline constexpr std::int64_t kScaleLimit = 5120;
-
 // value * 10^exponent, multiplying (or, for a negative exponent, dividing) by
 // the nearest extended values of 10^a, 10^(32b) and 10^(512c) in this order,
 // where |exponent| = a + 32b + 512c, each step rounded. An overflow shows as

@@ -1,6 +1,7 @@
 // The rounded operations of the software extended format.
 #include "calc/soft_extended.h"
 
+#include "calc/bit_cast.h"
 #include "calc/rounding.h"
 #include "calc/wide_integer.h"
 
@@ -219,7 +220,7 @@ Extended RoundToInteger(Extended value) {
 
 float RoundToFigureInRange(Extended value) {
   const std::uint32_t sign = value.Negative() ? 0x80000000u : 0u;
-  if (IsZero(value)) return std::bit_cast<float>(sign);
+  if (IsZero(value)) return BitCast<float>(sign);
   const Unpacked x = Normalize(value);
   const int power = x.exponent + 63;  // 2^power <= |value| < 2^(power + 1)
   // The figure's last place: 24 significant bits for a normal figure,
@@ -240,7 +241,7 @@ float RoundToFigureInRange(Extended value) {
   // carry out of the significand one more: the bits simply add up.
   const std::uint32_t exponentField =
       power >= -126 ? static_cast<std::uint32_t>(power + 126) << 23 : 0;
-  return std::bit_cast<float>(sign | (exponentField + static_cast<std::uint32_t>(kept)));
+  return BitCast<float>(sign | (exponentField + static_cast<std::uint32_t>(kept)));
 }
 
 }  // namespace quorvane::soft

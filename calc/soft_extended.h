@@ -13,6 +13,7 @@
 #include <concepts>
 #include <cstdint>
 
+#include "calc/bit_cast.h"
 #include "calc/extended_bits.h"
 #include "calc/figure_overflow.h"
 
@@ -26,13 +27,11 @@ class Extended {
   // A figure widened without change of value, as a float widens to long
   // double. Only a float converts implicitly: anything else would round.
   template <std::same_as<float> Figure>
-  constexpr Extended(Figure figure)
-      : Extended(FromFigureBits(std::bit_cast<std::uint32_t>(figure))) {}
+  constexpr Extended(Figure figure) : Extended(FromFigureBits(BitCast<std::uint32_t>(figure))) {}
 
   static constexpr Extended FromBits(ExtendedBits bits) {
     Extended value;
-    value.significand_ = bits.significand;
-    value.signAndExponent_ = bits.signAndExponent;
+    value.bits_ = bits;
     return value;
   }
 
@@ -40,16 +39,15 @@ class Extended {
   // an infinity beyond the figures.
   explicit operator float() const;
 
-  constexpr ExtendedBits Bits() const { return {significand_, signAndExponent_}; }
-  constexpr std::uint64_t Significand() const { return significand_; }
-  constexpr int BiasedExponent() const { return signAndExponent_ & 0x7FFF; }
-  constexpr bool Negative() const { return (signAndExponent_ & 0x8000) != 0; }
+  constexpr ExtendedBits Bits() const { return bits_; }
+  constexpr std::uint64_t Significand() const { return bits_.significand; }
+  constexpr int BiasedExponent() const { return bits_.BiasedExponent(); }
+  constexpr bool Negative() const { return bits_.Negative(); }
 
  private:
   static constexpr Extended FromFigureBits(std::uint32_t bits);
 
-  std::uint64_t significand_ = 0;
-  std::uint16_t signAndExponent_ = 0;
+  ExtendedBits bits_{0, 0};
 };
 
 inline constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
@@ -60,8 +58,7 @@ constexpr ExtendedBits ToBits(Extended value) { return value.Bits(); }
 
 // The value with the given sign, biased exponent and significand.
 constexpr Extended Pack(bool negative, int biased, std::uint64_t significand) {
-  return Extended::FromBits(
-      {significand, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased)});
+  return Extended::FromBits(ExtendedBits::Pack(negative, biased, significand));
 }
 
 constexpr Extended Extended::FromFigureBits(std::uint32_t bits) {
@@ -176,12 +173,12 @@ inline float RoundToFigure(Extended value) {
 
 inline Extended::operator float() const {
   const std::uint32_t sign = Negative() ? 0x80000000u : 0u;
-  if (IsUnsupported(*this)) return std::bit_cast<float>(0xFFC00000u);
+  if (IsUnsupported(*this)) return BitCast<float>(0xFFC00000u);
   if (IsNan(*this)) {
-    return std::bit_cast<float>(sign | 0x7FC00000u |
-                                static_cast<std::uint32_t>((significand_ >> 40) & 0x7FFFFF));
+    return BitCast<float>(sign | 0x7FC00000u |
+                          static_cast<std::uint32_t>((Significand() >> 40) & 0x7FFFFF));
   }
-  if (!MagnitudeLess(*this, kFigureOverflowBound)) return std::bit_cast<float>(sign | 0x7F800000u);
+  if (!MagnitudeLess(*this, kFigureOverflowBound)) return BitCast<float>(sign | 0x7F800000u);
   return RoundToFigureInRange(*this);
 }
 

@@ -8,7 +8,6 @@
 #include "calc/exact_scaling.h"
 #include "calc/fp_environment.h"
 #include "calc/number_text.h"
-#include "calc/number_text_through_arithmetic.h"
 #include "calc/number_text_with_separator.h"
 #include "calc/power_of_ten.h"
 
@@ -70,16 +69,29 @@ struct NumberSyntax {
   bool integerFits = true;
 };
 
-// Checks the syntax of a number text and gathers what its value needs.
-// Throws EConvertError for a text that is not a number.
-NumberSyntax ReadSyntax(std::string_view text, char separator) {
+// Whether the digits of both parts, read as one integer, stay below 2^64.
+bool DigitsFit(std::string_view integerDigits, std::string_view fractionDigits) {
+  std::uint64_t integer = 0;
+  for (std::string_view part : {integerDigits, fractionDigits}) {
+    for (char digit : part) {
+      if (!AppendDigit(integer, static_cast<unsigned>(digit - '0'))) return false;
+    }
+  }
+  return true;
+}
+
+// Checks the syntax of a number text and gathers what its value needs, in
+// one pass. Throws EConvertError for a text that is not a number. Inlined,
+// so that the common texts take no call on their way to the exact value.
+[[gnu::always_inline]] inline NumberSyntax ReadSyntax(std::string_view text, char separator) {
   NumberSyntax syntax;
   const char* p = text.data();
   const char* const end = p + text.size();
-  const auto gather = [&syntax](char digit) {
-    if (syntax.integerFits) {
-      syntax.integerFits = AppendDigit(syntax.integer, static_cast<unsigned>(digit - '0'));
-    }
+  // The digits are gathered without a check on each: up to 19 digits always
+  // fit 64 bits, and longer runs are looked at again below.
+  std::uint64_t integer = 0;
+  const auto gather = [&integer](char digit) {
+    integer = integer * 10 + static_cast<unsigned>(digit - '0');
   };
 
   while (p != end && *p == ' ') ++p;
@@ -116,6 +128,12 @@ NumberSyntax ReadSyntax(std::string_view text, char separator) {
   while (p != end && *p == ' ') ++p;
   if (p != end) ThrowNotANumber(text);
   syntax.powerOfTen = exponent - static_cast<std::int64_t>(syntax.fractionDigits.size());
+  syntax.integer = integer;
+  // Leading zeros keep a longer run exact; it is read again with a check on
+  // each digit.
+  if (syntax.integerDigits.size() + syntax.fractionDigits.size() > 19) {
+    syntax.integerFits = DigitsFit(syntax.integerDigits, syntax.fractionDigits);
+  }
   return syntax;
 }
 
@@ -123,16 +141,18 @@ NumberSyntax ReadSyntax(std::string_view text, char separator) {
 // arithmetic: zero, and up to 64 bits of digits scaled by an exact power of
 // ten. The exact paths give the bits of their value, so that the value is
 // formed only once, where it is returned.
-bool TryExactValue(bool negative, std::uint64_t integer, std::int64_t powerOfTen,
-                   ExtendedBits& value) {
+bool TryExactValue(const NumberSyntax& syntax, ExtendedBits& value) {
+  if (!syntax.integerFits) return false;
+  const std::uint64_t integer = syntax.integer;
   if (integer == 0) {
-    value = {0, static_cast<std::uint16_t>(negative ? 0x8000 : 0)};
+    value = ExtendedBits::Pack(syntax.negative, 0, 0);
     return true;
   }
+  const std::int64_t powerOfTen = syntax.powerOfTen;
   if (powerOfTen == 0) {
     // A whole number: exact as it is.
     const int shift = std::countl_zero(integer);
-    value = ComposeBits(negative, integer << shift, -shift);
+    value = ComposeBits(syntax.negative, integer << shift, -shift);
     return true;
   }
   ExtendedParts parts;
@@ -140,46 +160,8 @@ bool TryExactValue(bool negative, std::uint64_t integer, std::int64_t powerOfTen
       !ScaleExactly(integer, 0, static_cast<int>(powerOfTen), parts)) {
     return false;
   }
-  value = ComposeBits(negative, parts.significand, parts.exponent);
+  value = ComposeBits(syntax.negative, parts.significand, parts.exponent);
   return true;
-}
-
-bool TryExactValue(const NumberSyntax& syntax, ExtendedBits& value) {
-  return syntax.integerFits &&
-         TryExactValue(syntax.negative, syntax.integer, syntax.powerOfTen, value);
-}
-
-// The forms people type most, read in one tight pass: a sign or none, then
-// digits that fit 64 bits with at most one separator among or around them,
-// and nothing else. Returns false, having decided nothing, for any other
-// text, which then takes the general way. A space as the separator would meet
-// the spaces around a number, so it always goes the general way.
-bool TryShortText(std::string_view text, char separator, ExtendedBits& value) {
-  if (separator == ' ') return false;
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  bool negative = false;
-  if (p != end && (*p == '-' || *p == '+')) {
-    negative = *p == '-';
-    ++p;
-  }
-  std::uint64_t integer = 0;
-  bool anyDigit = false;
-  const char* separatorAt = nullptr;
-  for (; p != end; ++p) {
-    const auto digit = static_cast<unsigned>(*p - '0');
-    if (digit <= 9) {
-      if (!AppendDigit(integer, digit)) return false;
-      anyDigit = true;
-    } else if (*p == separator && separatorAt == nullptr) {
-      separatorAt = p;
-    } else {
-      return false;
-    }
-  }
-  if (!anyDigit) return false;
-  const std::int64_t fractionDigits = separatorAt == nullptr ? 0 : end - separatorAt - 1;
-  return TryExactValue(negative, integer, -fractionDigits, value);
 }
 
 // The value through the extended arithmetic: every digit gathered with
@@ -206,9 +188,8 @@ QUORVANE_FP_ISOLATED Extended RoundedValue(const NumberSyntax& syntax, std::stri
 // arithmetic, under an ExtendedEnvironment of its own, which is switched only
 // then.
 Extended TextToExtended(std::string_view text, char separator) {
-  ExtendedBits value;
-  if (TryShortText(text, separator, value)) return FromBits(value);
   const NumberSyntax syntax = ReadSyntax(text, separator);
+  ExtendedBits value;
   if (TryExactValue(syntax, value)) return FromBits(value);
   const ExtendedEnvironment environment;
   return RoundedValue(syntax, text);

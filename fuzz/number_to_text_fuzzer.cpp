@@ -9,7 +9,7 @@
 
 #include "calc/fp_environment.h"
 #include "calc/number_text.h"
-#include "calc/number_text_through_arithmetic.h"
+#include "calc/number_text_with_separator.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

@@ -5,11 +5,11 @@
 // power-of-ten factors that the conversions multiply and divide by.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "calc/bit_cast.h"
 #include "calc/fp_environment.h"
 #include "calc/hard_extended.h"
 #include "calc/power_of_ten.h"
@@ -97,8 +97,8 @@ TEST(ExtendedDifferential, Compare) {
     // Often the same value, or the same magnitude with the other sign.
     ExtendedBits b = operands.Partner(a, Operands::Tie::kSum);
     if (operands.Below(4) == 0)
-      b = {a.significand,
-           static_cast<std::uint16_t>(a.signAndExponent ^ (operands.Below(2) << 15))};
+      b = ExtendedBits::Pack(a.Negative() != (operands.Below(2) != 0), a.BiasedExponent(),
+                             a.significand);
     const long double x = x87::FromBits(a);
     const long double y = x87::FromBits(b);
     const soft::Extended u = soft::FromBits(a);
@@ -169,10 +169,8 @@ TEST(ExtendedDifferential, RoundToFigure) {
     }
     bool hardOverflow;
     bool softOverflow;
-    const auto expected =
-        std::bit_cast<std::uint32_t>(HardRoundToFigure(x87::FromBits(a), hardOverflow));
-    const auto actual =
-        std::bit_cast<std::uint32_t>(SoftRoundToFigure(soft::FromBits(a), softOverflow));
+    const auto expected = BitCast<std::uint32_t>(HardRoundToFigure(x87::FromBits(a), hardOverflow));
+    const auto actual = BitCast<std::uint32_t>(SoftRoundToFigure(soft::FromBits(a), softOverflow));
     differences.Check(hardOverflow == softOverflow && expected == actual, [&] {
       return "round to figure " + Show(a) + ": unit " + std::to_string(expected) +
              (hardOverflow ? " overflow" : "") + ", software " + std::to_string(actual) +
@@ -180,9 +178,8 @@ TEST(ExtendedDifferential, RoundToFigure) {
     });
     // The conversion operator rounds the same way, with infinities beyond.
     if (!hardOverflow) {
-      differences.Check(
-          std::bit_cast<std::uint32_t>(static_cast<float>(soft::FromBits(a))) == actual,
-          [&] { return "float conversion " + Show(a); });
+      differences.Check(BitCast<std::uint32_t>(static_cast<float>(soft::FromBits(a))) == actual,
+                        [&] { return "float conversion " + Show(a); });
     }
   }
   EXPECT_EQ(differences.Count(), 0);
@@ -218,7 +215,7 @@ TEST(ExtendedDifferential, Conversions) {
         [&] { return "from unsigned " + std::to_string(integer); });
 
     const auto figureBits = static_cast<std::uint32_t>(operands.Bits());
-    const auto figure = std::bit_cast<float>(figureBits);
+    const auto figure = BitCast<float>(figureBits);
     differences.Check(x87::ToBits(HardFromFigure(figure)) == soft::ToBits(soft::FromFigure(figure)),
                       [&] { return "from figure " + std::to_string(figureBits); });
 

@@ -3,11 +3,11 @@
 // depends on the seed alone, the same on every processor.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <random>
 #include <vector>
 
+#include "calc/bit_cast.h"
 #include "calc/extended.h"
 #include "calc/power_of_ten.h"
 
@@ -40,13 +40,13 @@ class Operands {
   }
 
   ExtendedBits Make(int biased, std::uint64_t significand) {
-    const auto sign = static_cast<std::uint16_t>(Below(2) == 0 ? 0x8000 : 0);
+    const bool negative = Below(2) == 0;
     if (biased <= 0) {
       // A subnormal value: the significand loses its integer bit.
-      return {significand >> Between(1, 63), sign};
+      return ExtendedBits::Pack(negative, 0, significand >> Between(1, 63));
     }
     if (biased > kMaxBiased) biased = kMaxBiased;
-    return {significand, static_cast<std::uint16_t>(sign | biased)};
+    return ExtendedBits::Pack(negative, biased, significand);
   }
 
   // A value with a biased exponent from low to high (0 for a subnormal one).
@@ -79,14 +79,15 @@ class Operands {
       case 12:
       case 13: {
         ExtendedBits factor = factors_[Below(factors_.size())];
-        if (Below(2) == 0) factor.signAndExponent |= 0x8000;
+        if (Below(2) == 0)
+          factor = ExtendedBits::Pack(true, factor.BiasedExponent(), factor.significand);
         return factor;
       }
       case 14:
         return Special();
       case 15: {
         // A figure, widened.
-        const auto figure = std::bit_cast<float>(static_cast<std::uint32_t>(Bits()));
+        const auto figure = BitCast<float>(static_cast<std::uint32_t>(Bits()));
         return ToBits(FromFigure(figure));
       }
       default:
@@ -96,33 +97,35 @@ class Operands {
 
   // Zeros, infinities, NaNs and the extremes of the range.
   ExtendedBits Special() {
-    const auto sign = static_cast<std::uint16_t>(Below(2) == 0 ? 0x8000 : 0);
+    const bool negative = Below(2) == 0;
     const std::uint64_t top = std::uint64_t{1} << 63;
     switch (Below(11)) {
       case 0:
-        return {0, sign};
+        return ExtendedBits::Pack(negative, 0, 0);
       case 1:
-        return {top, static_cast<std::uint16_t>(sign | kExtendedMaxBiased)};
+        return ExtendedBits::Pack(negative, kExtendedMaxBiased, top);
       case 2:  // a NaN, quiet or signalling
-        return {top | (Bits() >> 1) | 1, static_cast<std::uint16_t>(sign | kExtendedMaxBiased)};
+        return ExtendedBits::Pack(negative, kExtendedMaxBiased, top | (Bits() >> 1) | 1);
       case 3:
-        return {1, sign};  // the smallest subnormal value
+        return ExtendedBits::Pack(negative, 0, 1);  // the smallest subnormal value
       case 4:
-        return {~std::uint64_t{0}, static_cast<std::uint16_t>(sign | kMaxBiased)};
+        return ExtendedBits::Pack(negative, kMaxBiased, ~std::uint64_t{0});
       case 5:
-        return {top, static_cast<std::uint16_t>(sign | 1)};  // the smallest normal value
+        return ExtendedBits::Pack(negative, 1, top);  // the smallest normal value
       case 6:
-        return {~std::uint64_t{0} >> 1, sign};  // the largest subnormal value
+        return ExtendedBits::Pack(negative, 0, ~std::uint64_t{0} >> 1);  // the largest subnormal
       // Encodings the unit never produces: an unnormal value, a pseudo-
       // infinity, a pseudo-NaN and a pseudo-denormal value.
-      case 7:
-        return {Bits() >> 1, static_cast<std::uint16_t>(sign | Between(1, kMaxBiased))};
+      case 7: {
+        const std::uint64_t significand = Bits() >> 1;
+        return ExtendedBits::Pack(negative, Between(1, kMaxBiased), significand);
+      }
       case 8:
-        return {0, static_cast<std::uint16_t>(sign | kExtendedMaxBiased)};
+        return ExtendedBits::Pack(negative, kExtendedMaxBiased, 0);
       case 9:
-        return {Bits() >> 1, static_cast<std::uint16_t>(sign | kExtendedMaxBiased)};
+        return ExtendedBits::Pack(negative, kExtendedMaxBiased, Bits() >> 1);
       default:
-        return {top | Bits(), sign};
+        return ExtendedBits::Pack(negative, 0, top | Bits());
     }
   }
 
@@ -131,7 +134,7 @@ class Operands {
   // next to the overflow or at the edge of the subnormal range.
   enum class Tie { kProduct, kQuotient, kSum };
   ExtendedBits Partner(ExtendedBits first, Tie tie) {
-    const int firstBiased = first.signAndExponent & 0x7FFF;
+    const int firstBiased = first.BiasedExponent();
     if (Below(3) == 0 || firstBiased == kExtendedMaxBiased) return Next();
     int biased;
     if (tie == Tie::kSum || Below(3) == 0) {

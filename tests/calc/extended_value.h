@@ -23,8 +23,8 @@ inline long double Widen(ExtendedNumber value) {
   return value;
 #else
   const ExtendedBits bits = ToBits(value);
-  const bool negative = (bits.signAndExponent & 0x8000) != 0;
-  const int biased = bits.signAndExponent & 0x7FFF;
+  const bool negative = bits.Negative();
+  const int biased = bits.BiasedExponent();
   long double magnitude;
   if (biased == kExtendedMaxBiased) {
     magnitude = (bits.significand << 1) == 0 ? std::numeric_limits<long double>::infinity()

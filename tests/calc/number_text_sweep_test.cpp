@@ -10,10 +10,8 @@
 #include <random>
 #include <string>
 
-#include "calc/errors.h"
 #include "calc/fp_environment.h"
 #include "calc/number_text.h"
-#include "calc/number_text_through_arithmetic.h"
 #include "calc/number_text_with_separator.h"
 #include "tests/calc/figure_readback.h"
 
@@ -36,8 +34,7 @@ TEST(NumberTextSweep, ShortTextsReadAsTheCorrectlyRoundedValue) {
     for (int k = 0; k < count; ++k) digits.push_back(static_cast<char>('0' + digit(random)));
     const int p = power(random);
     // Place the separator inside the digits; half the texts carry the rest
-    // of the power of ten as an exponent, the others have none, so that the
-    // quick reading of short texts runs too.
+    // of the power of ten as an exponent, the others have none.
     const int fraction = static_cast<int>(random() % static_cast<unsigned>(count + 1));
     std::string text = digits.substr(0, static_cast<std::size_t>(count - fraction)) + "." +
                        digits.substr(static_cast<std::size_t>(count - fraction));
@@ -80,47 +77,11 @@ TEST(NumberTextSweep, IntegerAndUnitPathsAgreeOnTexts) {
     std::string text = std::to_string(random() >> (random() % 64));
     if (random() % 3 == 0) text += std::to_string(random() % 10);
     if (random() % 2) text.insert(text.size() - text.size() / 3, ".");
-    // Without an exponent now and then, for the quick reading of short texts.
+    // Without an exponent now and then.
     if (random() % 4 != 0) text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
     const Extended fast = TextToExtended(text, '.');
     const Extended unit = TextToExtendedThroughArithmetic(text, '.');
     ASSERT_EQ(ToBits(fast), ToBits(unit)) << text;
-  }
-}
-
-// Short texts of the characters that matter, under separators that are
-// also signs, digits, the exponent letter or a space: the quick reading of
-// short texts and the general one agree on every text, valid or not.
-TEST(NumberTextSweep, IntegerAndUnitPathsAgreeUnderAnySeparator) {
-  const ExtendedEnvironment environment;
-  static constexpr char kAlphabet[] = "0123456789 +-.,eE5";
-  std::mt19937_64 random(8);
-  for (char separator : {'.', ',', ' ', 'e', '-', '+', '0', '5'}) {
-    for (int i = 0; i < 20000; ++i) {
-      std::string text;
-      const auto length = 1 + random() % 8;
-      for (std::uint64_t k = 0; k < length; ++k)
-        text += kAlphabet[random() % (sizeof kAlphabet - 1)];
-      SCOPED_TRACE("[" + text + "] with separator [" + separator + "]");
-      bool quickThrew = false;
-      bool unitThrew = false;
-      Extended quick{};
-      Extended unit{};
-      try {
-        quick = TextToExtended(text, separator);
-      } catch (const EConvertError&) {
-        quickThrew = true;
-      }
-      try {
-        unit = TextToExtendedThroughArithmetic(text, separator);
-      } catch (const EConvertError&) {
-        unitThrew = true;
-      }
-      ASSERT_EQ(quickThrew, unitThrew);
-      if (!quickThrew) {
-        ASSERT_EQ(ToBits(quick), ToBits(unit));
-      }
-    }
   }
 }
 

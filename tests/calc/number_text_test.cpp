@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "calc/errors.h"
 #include "tests/calc/extended_value.h"
@@ -94,6 +95,9 @@ TEST_F(TextToNumberTest, ReadsValidTextsExactly) {
       {"1844674407370955161.5", 0xC.CCCCCCCCCCCCCCCp+57L},
       {"18446744073709551615e7", 0x9.8967FFFFFFFFFFFp+84L},
       {"18446744073709551615e-19", 0xE.C1E4A7DB69561A4p-3L},
+      // More than 20 digits, the leading zeros among them: still exact.
+      {"000018446744073709551615", 18446744073709551615.0L},
+      {"0.0000000000000000000000125e24", 12.5L},
       // 20 digits beyond 64 bits:
       {"18446744073709551616", 0x1p64L},
       {"99999999999999999999", 1e20L},
@@ -212,6 +216,39 @@ TEST_F(TextToNumberTest, UsesTheCurrentSeparatorOnly) {
   ExpectRejected("1.000,5");
   SetDecimalSymbol('.');
   ExpectRejected("12,5");
+}
+
+// The separator is taken where the grammar looks for it, even when it is a
+// character that has another meaning elsewhere in a text.
+TEST_F(TextToNumberTest, ReadsUnderSeparatorsThatAlsoMeanSomethingElse) {
+  struct Case {
+    char separator;
+    const char* text;
+    long double value;
+  };
+  const Case valid[] = {
+      {' ', "1 5", 1.5L},  {' ', " 7 ", 7},     {'e', "1e5", 1.5L},    {'e', "1e5e2", 150},
+      {'e', "1e5e", 1.5L}, {'e', "1ee5", 1e5L}, {'e', "e", 0},         {'-', "-1-5", -1.5L},
+      {'-', "--5", -0.5L}, {'-', "--", 0},      {'+', "1+5", 1.5L},    {'+', "++", 0},
+      {'5', "55", 55},     {'0', "10", 10},     {',', "-,25", -0.25L}, {',', "1,5E1", 15},
+  };
+  for (const Case& c : valid) {
+    SetDecimalSymbol(c.separator);
+    SCOPED_TRACE(std::string("[") + c.text + "] with separator [" + c.separator + "]");
+    long double value = 0;
+    ASSERT_NO_THROW(value = Widen(TextToNumber(c.text)));
+    EXPECT_EQ(value, c.value);
+  }
+  // A sign comes before the separator, and spaces before either.
+  const std::pair<char, const char*> invalid[] = {
+      {' ', " "},    {' ', "1 5 5"}, {' ', "1  5 "}, {'e', "1e5e5e"}, {'-', "-"},
+      {'-', "1-5-"}, {'+', "+"},     {'+', "+++"},   {'5', "5.5"},    {'0', "1 0 "},
+  };
+  for (const auto& [separator, text] : invalid) {
+    SetDecimalSymbol(separator);
+    SCOPED_TRACE(std::string("separator [") + separator + "]");
+    ExpectRejected(text);
+  }
 }
 
 struct Showing {

@@ -12,10 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <string>
 
+#include "calc/bit_cast.h"
 #include "calc/errors.h"
 #include "calc/extended.h"
 #include "calc/fp_environment.h"
@@ -67,7 +67,7 @@ TEST(SameBitsEverywhere, Arithmetic) {
     const Extended nearFigures =
         FromBits(operands.Random(kExtendedBias - 152, kExtendedBias + 128));
     try {
-      hash.Add(std::bit_cast<std::uint32_t>(RoundToFigure(nearFigures)));
+      hash.Add(BitCast<std::uint32_t>(RoundToFigure(nearFigures)));
     } catch (const EOverflow&) {
       hash.Add("overflow");
     }
@@ -121,8 +121,8 @@ TEST(SameDigitsEverywhere, NumberToText) {
   Hash hash;
   for (int i = 0; i < kOperations; ++i) {
     // Every kind of figure, and extended values of every kind.
-    hash.Add(ExtendedToText(
-        FromFigure(std::bit_cast<float>(static_cast<std::uint32_t>(operands.Bits()))), '.'));
+    hash.Add(ExtendedToText(FromFigure(BitCast<float>(static_cast<std::uint32_t>(operands.Bits()))),
+                            '.'));
     hash.Add(ExtendedToText(FromBits(operands.Next()), ','));
   }
   EXPECT_EQ(hash.Value(), std::uint64_t{0xB600AEBD0B852797}) << std::hex << hash.Value();

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <exception>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "calc/bit_cast.h"
 #include "calc/errors.h"
 #include "calc/number_text.h"
 
@@ -114,8 +114,8 @@ TEST(WeaponOutput, RoundsTheQuotientAtTheEndsOfTheFigureRange) {
   for (const Quotient& q : quotients) {
     SCOPED_TRACE(testing::Message()
                  << q.damageDealt << " / " << q.reloadTime << " * " << q.hitChance);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(WeaponOutput(q.damageDealt, q.reloadTime, q.hitChance)),
-              std::bit_cast<std::uint32_t>(q.output));
+    EXPECT_EQ(BitCast<std::uint32_t>(WeaponOutput(q.damageDealt, q.reloadTime, q.hitChance)),
+              BitCast<std::uint32_t>(q.output));
   }
   EXPECT_THROW(WeaponOutput(0x1p127f, 0.5f, 1), EOverflow);
 }
