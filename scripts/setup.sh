@@ -116,12 +116,9 @@ if ((${#missing[@]} == 0)); then
   exit 0
 fi
 
-if [[ $(id -u) -eq 0 ]]; then
-  asRoot=()
-else
-  asRoot=(sudo)
-fi
-
+# shellcheck source=lib/package_manager.sh
+source "$(dirname "$0")/lib/package_manager.sh"
+useRoot
 echo "Installing: ${missing[*]}"
-"${asRoot[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${asRoot[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+aptGet update -q
+aptGet install -y -q --no-install-recommends "${missing[@]}"
