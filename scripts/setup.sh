@@ -34,10 +34,9 @@ addGroup() {
       addGroup build
       # Qt 6 Widgets with its build tools (moc, uic) and the OpenGL headers its
       # CMake files ask for; Qt's Wayland plug-in; the window's font, DejaVu
-      # Sans Condensed, which is in the "extra" set; xdpyinfo to look for an
-      # X display
+      # Sans Condensed, which is in the "extra" set
       packages+=(qt6-base-dev qt6-base-dev-tools libgl-dev qt6-wayland fonts-dejavu-core
-        fonts-dejavu-extra x11-utils)
+        fonts-dejavu-extra)
       ;;
     dev)
       addGroup run
