@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a task needs, by group. Safe to run again:
-# packages that are already there are skipped.
+# packages that are already there are skipped. While another process holds
+# apt's locks (unattended upgrades on a fresh machine), it waits.
 #
 #   bash scripts/setup.sh [--list] [GROUP...]   (default: test, everything)
 #
