@@ -55,8 +55,10 @@ time.sleep(float(sys.argv[2]))
   rm "$work/held"
 }
 
-held=4
-for lock in admin/lock-frontend admin/lock state/lists/lock cache/archives/lock; do
+# dpkg's front-end lock, which apt-get install takes first; the package
+# lists', which apt-get update takes; the downloads', which install takes.
+held=3
+for lock in admin/lock-frontend state/lists/lock cache/archives/lock; do
   holdLock "$work/apt/$lock" "$held"
   start=$SECONDS
   bash "$setup" build >"$work/setup.log" 2>&1 || fail "setup.sh with $lock held"
