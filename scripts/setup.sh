@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a task needs, by group. Safe to run again:
-# packages that are already there are skipped.
+# packages that are already there are skipped. While another process holds
+# apt's locks (unattended upgrades on a fresh machine), it waits.
 #
 #   bash scripts/setup.sh [--list] [GROUP...]   (default: test, everything)
 #
@@ -34,10 +35,9 @@ addGroup() {
       addGroup build
       # Qt 6 Widgets with its build tools (moc, uic) and the OpenGL headers its
       # CMake files ask for; Qt's Wayland plug-in; the window's font, DejaVu
-      # Sans Condensed, which is in the "extra" set; xdpyinfo to look for an
-      # X display
+      # Sans Condensed, which is in the "extra" set
       packages+=(qt6-base-dev qt6-base-dev-tools libgl-dev qt6-wayland fonts-dejavu-core
-        fonts-dejavu-extra x11-utils)
+        fonts-dejavu-extra)
       ;;
     dev)
       addGroup run
@@ -116,12 +116,9 @@ if ((${#missing[@]} == 0)); then
   exit 0
 fi
 
-if [[ $(id -u) -eq 0 ]]; then
-  asRoot=()
-else
-  asRoot=(sudo)
-fi
-
+# shellcheck source=lib/package_manager.sh
+source "$(dirname "$0")/lib/package_manager.sh"
+useRoot
 echo "Installing: ${missing[*]}"
-"${asRoot[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${asRoot[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+aptGet update -q
+aptGet install -y -q --no-install-recommends "${missing[@]}"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a finished build, installs it on this machine
-# with dpkg, checks and drives the installed program on a private X server,
+# with apt-get, checks and drives the installed program on a private X server,
 # then purges the package and checks that nothing it brought is left. The
 # system is restored even when a check fails. Needs root (CI runs as root);
 # without it, or when a quorvane package is already installed, the test is
@@ -11,11 +11,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 buildDir=$(cd "${1:-build/ci}" && pwd)
-if [[ $(id -u) -eq 0 ]]; then
-  asRoot=()
-elif sudo -n true 2>/dev/null; then
-  asRoot=(sudo -n)
-else
+# shellcheck source=lib/package_manager.sh
+source scripts/lib/package_manager.sh
+if ! useRoot --no-prompt; then
   echo "SKIP: installing a package needs root"
   exit 0
 fi
@@ -27,7 +25,7 @@ fi
 # shellcheck source=../tests/lib/session.sh
 source tests/lib/session.sh
 installed=false
-atExit+=('$installed && "${asRoot[@]}" dpkg --purge quorvane >/dev/null 2>&1')
+atExit+=('$installed && aptGet purge -y -q quorvane >/dev/null 2>&1')
 
 (cd "$buildDir" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) ||
   fail "cpack: $(tail -n 20 "$work/cpack.log")"
@@ -51,8 +49,12 @@ dpkg-deb -c "$package" | awk '{print $NF}' | sed 's|^\./|/|; s|/$||' | grep -v '
   while read -r path; do [[ -e $path ]] || echo "$path"; done >"$work/new-paths"
 grep -q '^/usr/bin/quorvane$' "$work/new-paths" || fail "/usr/bin/quorvane exists before installing"
 
+# apt-get rather than dpkg: it waits while the package manager is busy. The
+# dependencies are there already (set-up group run), so it installs the
+# package alone.
 installed=true
-"${asRoot[@]}" dpkg -i "$package" >"$work/dpkg.log" 2>&1 || fail "dpkg -i: $(cat "$work/dpkg.log")"
+aptGet install -y -q --no-install-recommends "$package" >"$work/apt.log" 2>&1 ||
+  fail "apt-get install: $(cat "$work/apt.log")"
 [[ $(command -v quorvane) == /usr/bin/quorvane ]] || fail "quorvane is not on the PATH"
 desktop-file-validate /usr/share/applications/io.github.quorvane.Quorvane.desktop ||
   fail "installed desktop entry"
@@ -61,7 +63,7 @@ desktop-file-validate /usr/share/applications/io.github.quorvane.Quorvane.deskto
 # a calculation.
 bash tests/desktop/atspi_session_test.sh x11 /usr/bin/quorvane || fail "the installed program"
 
-"${asRoot[@]}" dpkg --purge quorvane >"$work/dpkg.log" 2>&1 || fail "dpkg --purge: $(cat "$work/dpkg.log")"
+aptGet purge -y -q quorvane >"$work/apt.log" 2>&1 || fail "apt-get purge: $(cat "$work/apt.log")"
 installed=false
 if dpkg-query -W -f='${Status}' quorvane 2>/dev/null | grep -q 'installed'; then
   fail "dpkg still lists quorvane"

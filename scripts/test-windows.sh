@@ -9,9 +9,6 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh windows
 
-cmake --preset windows
-cmake --build --preset windows
-
 # One fresh Wine prefix for the core's tests, which cmake/wine-run.sh runs in
 # it; a new prefix takes Wine some seconds to set up, done once here.
 WINEPREFIX=$(mktemp -d)
@@ -22,4 +19,5 @@ cleanup() {
 }
 trap cleanup EXIT
 cmake/wine-run.sh wineboot -i >/dev/null 2>&1
-ctest --preset windows -j "$(nproc)"
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+cmake --workflow --preset windows

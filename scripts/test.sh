@@ -3,24 +3,32 @@
 # warnings as errors (the ci preset) and runs the whole test suite, the tests
 # labelled slow included; then the Debian package, the core on the x86 unit
 # and on aarch64, Windows under Wine, the sanitizers and the fuzz corpora.
+# Each build is a workflow preset of CMakePresets.json: configure, build and
+# test (cmake --workflow --preset NAME), in build/NAME.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh test
+# Every workflow's tests run on every core.
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
-bash scripts/build-and-test.sh ci
+cmake --workflow --preset ci
 
 # The Debian package from that build: installed, run and purged again.
 bash scripts/test-package.sh build/ci
 
-# The core on the x86 unit's arithmetic, and on aarch64 under qemu-user.
-bash scripts/test-portable.sh
+# The core on the x86 unit's arithmetic with plain 64-bit integer code, and
+# cross-compiled for aarch64 under qemu-user (GoogleTest built for it from
+# Debian's sources): every build must give the same digits.
+cmake --workflow --preset x87
+cmake --workflow --preset aarch64
 
 # Windows: the core's suite, the Windows program and its installer,
 # cross-built with MinGW-w64 and run under Wine.
 bash scripts/test-windows.sh
 
-# The same suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the fuzz targets over their seed corpora.
-bash scripts/test-sanitized.sh
-bash scripts/test-fuzz-corpus.sh
+# The same suite again under AddressSanitizer and UndefinedBehaviorSanitizer
+# (each stops its test at the first report), then the fuzz targets, built
+# with clang, once over their seed corpora.
+cmake --workflow --preset sanitize
+cmake --workflow --preset fuzz

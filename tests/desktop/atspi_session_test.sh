@@ -13,7 +13,9 @@ mode=${1:?usage: atspi_session_test.sh x11|x11-144dpi|wayland PATH_TO_QUORVANE}
 program=${2:?usage: atspi_session_test.sh x11|x11-144dpi|wayland PATH_TO_QUORVANE}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../lib/session.sh
-source "$(dirname "$0")/../lib/session.sh"
+source "$here/../lib/session.sh"
+# shellcheck source=../lib/main_window.sh
+source "$here/../lib/main_window.sh"
 
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 export XDG_RUNTIME_DIR=$work/runtime
@@ -61,8 +63,7 @@ kill -0 "$programPid" 2>/dev/null || fail "the program ended early"
 # On X11 the taskbar groups and names the window by its class and shows its
 # icon; the caption is the window's own.
 if [[ $mode == x11* ]]; then
-  window=$(xdotool search --name '^Weapon Quorvane$' | head -n1)
-  [[ -n $window ]] || fail "no window captioned 'Weapon Quorvane'"
+  findMainWindow
   [[ $(xprop -id "$window" WM_CLASS) == *'"quorvane", "Quorvane"'* ]] ||
     fail "window class: $(xprop -id "$window" WM_CLASS)"
   [[ $(xprop -id "$window" _NET_WM_ICON) == *'Icon (32 x 32)'* ]] || fail "no 32 x 32 window icon"

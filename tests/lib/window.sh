@@ -1,11 +1,14 @@
 # Shared by the tests that drive the program's main window with real keys
 # (xdotool) and read it back through the clipboard. Source it: it brings
-# session.sh and starts a private X server with a window manager, under the
-# locale C.UTF-8 ("." separates the decimals). The caller sets window (the X
-# window) and programPid (the program's process) when it starts the program.
+# session.sh and main_window.sh and starts a private X server with a window
+# manager, under the locale C.UTF-8 ("." separates the decimals). The caller
+# sets programPid (the program's process) when it starts the program, and
+# window (findMainWindow).
 
 # shellcheck source=session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
+# shellcheck source=main_window.sh
+source "$(dirname "${BASH_SOURCE[0]}")/main_window.sh"
 startXvfb
 startWindowManager
 export LC_ALL=C.UTF-8
@@ -23,7 +26,8 @@ expectEnd() {
   kill -0 "$programPid" 2>/dev/null && fail "the program did not end after $1"
   wait "$programPid" || status=$?
   [[ $status -eq 0 ]] || fail "exit code $status after $1"
-  waitFor 20 bash -c '! xdotool search --name "^Weapon Quorvane$"' || true
+  waitFor 20 bash -c "! xdotool search --name '^$mainCaption\$'" ||
+    fail "the window is still there after $1"
 }
 
 clipboardIs() { [[ $(xclip -o -selection clipboard 2>/dev/null) == "$1" ]]; }

@@ -16,21 +16,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../lib/window.sh
 source "$here/../lib/window.sh"
 
-# The outer frame: client position and size plus the frame extents.
-frameExtents() { xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' '; }
-outerGeometry() {
-  local extents info x y w h left right top bottom
-  extents=$(frameExtents)
-  [[ -n $extents ]] || return 1
-  IFS=, read -r left right top bottom <<<"$extents"
-  info=$(xwininfo -id "$window")
-  x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-  y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-  w=$(sed -n 's/.*Width: *//p' <<<"$info")
-  h=$(sed -n 's/.*Height: *//p' <<<"$info")
-  echo "$((x - left)),$((y - top)) $((w + left + right))x$((h + top + bottom))"
-}
-
 # launch [NAME=VALUE...] [-- ARGUMENT...]: starts the program with those
 # environment settings and arguments and waits until its window is active at
 # its designed place and size. Sets programPid and window.
@@ -44,8 +29,7 @@ launch() {
   env "${settings[@]}" "$program" "$@" >"$work/program.log" 2>&1 &
   programPid=$!
   pids+=("$programPid")
-  waitFor 60 xdotool search --name '^Weapon Quorvane$' || fail "the window did not appear"
-  window=$(xdotool search --name '^Weapon Quorvane$' | head -n1)
+  findMainWindow
   waitFor 30 isActive || fail "the window is not active"
   local deadline=$((SECONDS + 30))
   until [[ $(outerGeometry 2>/dev/null) == "197,114 716x480" ]]; do

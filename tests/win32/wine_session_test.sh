@@ -53,8 +53,7 @@ launch() {
   fi
   programPid=$!
   pids+=("$programPid")
-  waitFor 60 xdotool search --name '^Weapon Quorvane$' || fail "the window did not appear"
-  window=$(xdotool search --name '^Weapon Quorvane$' | head -n1)
+  findMainWindow
 }
 # expectReport TEXT: the error report is up with TEXT; OK dismisses it and the
 # focus is back on the button.
