@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <new>
 
 #include "calc/errors.h"
 #include "tests/ui/error_box_watcher.h"
@@ -124,6 +125,17 @@ class StartupTest : public QObject {
     // The main window was never created, let alone shown.
     QCOMPARE(Form1, nullptr);
     QCOMPARE(Application->MainForm(), nullptr);
+  }
+
+  // Not only the program's own errors: running out of memory at start-up is
+  // reported too, and the entry still returns 0.
+  void outOfMemoryAtStartUpIsReported() {
+    Application->SetInitProc([] { throw std::bad_alloc(); });
+    ErrorBoxWatcher watcher;
+    QCOMPARE(QuorvaneMain(*Application, kShowDefault), 0);
+    QCOMPARE(watcher.Count(), 1);
+    QCOMPARE(watcher.Seen().text, QStringLiteral("Zu wenig Arbeitsspeicher."));
+    QCOMPARE(Form1, nullptr);
   }
 
   void failingWindowConstructionIsReported() {
