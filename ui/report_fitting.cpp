@@ -110,10 +110,13 @@ std::u32string CutMiddle(std::string_view text) {
     head += DecodeAt(text, i);
   }
   // A character takes at most 4 bytes: the tail's characters lie in the last
-  // 4 * kKeptAtEachEnd bytes. Start at a sequence's first byte.
+  // 4 * kKeptAtEachEnd bytes. Start at a sequence's first byte; a sequence
+  // has at most 3 continuation bytes, so any further one in a row is a stray
+  // byte, a character of its own.
   std::size_t tailStart = std::max(i, text.size() - std::min(text.size(), 4 * kKeptAtEachEnd));
-  while (tailStart > i && tailStart < text.size() &&
-         (static_cast<unsigned char>(text[tailStart]) & 0xC0) == 0x80) {
+  for (int skipped = 0; skipped < 3 && tailStart > i && tailStart < text.size() &&
+                        (static_cast<unsigned char>(text[tailStart]) & 0xC0) == 0x80;
+       ++skipped) {
     ++tailStart;
   }
   std::u32string tail = Decode(text.substr(tailStart));
