@@ -560,30 +560,15 @@ class MainWindowTest : public QObject {
     QCOMPARE(form_->Edit25->text(), QStringLiteral("37.5"));
   }
 
+  // The box shows the report's text by the shared rule (its cases are in the
+  // rules' own tests): a full stop after "?", none after one.
   void reportTextEnding_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("report");
-    QTest::newRow("letter") << "Fehler"
-                            << "Fehler.";
-    QTest::newRow("digit") << "Code 7"
-                           << "Code 7.";
-    QTest::newRow("full stop") << "Ende."
-                               << "Ende.";
-    QTest::newRow("exclamation") << "Halt!"
-                                 << "Halt!";
-    QTest::newRow("parenthesis") << "(x)"
-                                 << "(x)";
-    QTest::newRow("hyphen") << "x-"
-                            << "x-";
-    QTest::newRow("space") << "x "
-                           << "x ";
     QTest::newRow("question mark") << "Wie?"
                                    << "Wie?.";
-    QTest::newRow("slash") << "a/"
-                           << "a/.";
-    QTest::newRow("non-ASCII last") << QString::fromUtf8("Grüß") << QString::fromUtf8("Grüß.");
-    QTest::newRow("empty") << ""
-                           << "";
+    QTest::newRow("full stop") << "Ende."
+                               << "Ende.";
   }
 
   void reportTextEnding() {

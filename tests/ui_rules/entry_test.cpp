@@ -52,8 +52,8 @@ TEST(RunMainWindow, InitialisesTitlesCreatesAndRuns) {
   FakeApplication application;
   Window* mainForm = nullptr;
   EXPECT_EQ(RunMainWindow<MainWindow>(application, mainForm), 0);
-  EXPECT_EQ(application.steps, (std::vector<std::string>{"Initialize", "SetTitle Quorvane",
-                                                         "CreateForm", "Run"}));
+  EXPECT_EQ(application.steps,
+            (std::vector<std::string>{"Initialize", "SetTitle Quorvane", "CreateForm", "Run"}));
   EXPECT_NE(dynamic_cast<MainWindow*>(mainForm), nullptr);
 }
 
@@ -66,8 +66,9 @@ TEST(RunMainWindow, StopsAtAFailingStepReportsItAndReturnsZero) {
       {"Initialize",
        [] { throw EConvertError("Start nicht möglich"); },
        {"Initialize", "Error Start nicht möglich"}},
-      {"SetTitle", [] { throw std::bad_alloc(); }, {"Initialize", "SetTitle Quorvane",
-                                                    "Error Zu wenig Arbeitsspeicher"}},
+      {"SetTitle",
+       [] { throw std::bad_alloc(); },
+       {"Initialize", "SetTitle Quorvane", "Error Zu wenig Arbeitsspeicher"}},
       {"CreateForm",
        [] { throw std::runtime_error("Fenster nicht erstellt"); },
        {"Initialize", "SetTitle Quorvane", "CreateForm", "Error Fenster nicht erstellt"}},

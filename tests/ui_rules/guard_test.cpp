@@ -42,7 +42,8 @@ TEST(Guard, ReportsEveryErrorButTheSilentOne) {
   };
   for (const auto& c : cases) {
     std::vector<std::string> reports;
-    const bool ran = Guard(c.action, [&](const std::string& message) { reports.push_back(message); });
+    const bool ran =
+        Guard(c.action, [&](const std::string& message) { reports.push_back(message); });
     EXPECT_FALSE(ran) << c.name;
     if (c.report) {
       EXPECT_EQ(reports, std::vector<std::string>{*c.report}) << c.name;

@@ -58,8 +58,9 @@ TEST(FitReportText, BreaksIntoLinesNoWiderThanTheBox) {
       {"empty", "", 10, ""},
       {"multi-byte characters are never split", "ääää€€", 2, "ää\nää\n€€"},
       {"four-byte characters", "😀😀😀", 1, "😀\n😀\n😀"},
-      {"invalid bytes count as one character each", "a\xFF\xFE"
-                                                    "b",
+      {"invalid bytes count as one character each",
+       "a\xFF\xFE"
+       "b",
        2, "a\uFFFD\n\uFFFDb"},
   };
   for (const auto& c : cases) {

@@ -12,20 +12,13 @@ TEST(ReportText, AddsAFullStopOnlyAfterABytePastTheFullStop) {
     std::string message;
     std::string report;
   } cases[] = {
-      {"Fehler", "Fehler."},
-      {"Code 7", "Code 7."},
-      {"Wie?", "Wie?."},
-      {"a/", "a/."},
-      {"Grüß", "Grüß."},
-      {"1 €", "1 €."},
-      {"Ende.", "Ende."},
-      {"Halt!", "Halt!"},
-      {"(x)", "(x)"},
-      {"x-", "x-"},
-      {"x,", "x,"},
-      {"x ", "x "},
-      {"x\n", "x\n"},
-      {"", ""},
+      {"Fehler", "Fehler."}, {"Code 7", "Code 7."},
+      {"Wie?", "Wie?."},     {"a/", "a/."},
+      {"Grüß", "Grüß."},     {"1 €", "1 €."},
+      {"Ende.", "Ende."},    {"Halt!", "Halt!"},
+      {"(x)", "(x)"},        {"x-", "x-"},
+      {"x,", "x,"},          {"x ", "x "},
+      {"x\n", "x\n"},        {"", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ReportText(c.message), c.report) << c.message;
