@@ -32,13 +32,16 @@ quorvane::ui::CharacterWidth WidthIn(const QFont& font) {
   };
 }
 
-}  // namespace
-
+// What the box shows of text (UTF-8) in font: the shared fitting of a report
+// into maxSize, each character as wide as font draws it and as many lines as
+// font's line spacing lets into maxSize's height.
 QString DisplayedReportText(std::string_view text, const QFont& font, QSize maxSize) {
   const int maxLines = maxSize.height() / QFontMetrics(font).lineSpacing();
   return QString::fromStdString(quorvane::ui::FitReportText(
       quorvane::ui::VisibleControlCharacters(text), maxSize.width(), maxLines, WidthIn(font)));
 }
+
+}  // namespace
 
 TErrorBox::TErrorBox(const QString& caption, std::string_view text)
     : QMessageBox(QMessageBox::Critical, caption, QString(), QMessageBox::Ok),

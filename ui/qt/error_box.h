@@ -1,7 +1,6 @@
 // The error report's box.
 #pragma once
 
-#include <QFont>
 #include <QMessageBox>
 #include <QSize>
 #include <QString>
@@ -32,8 +31,3 @@ class TErrorBox : public QMessageBox {
  private:
   QString fullText_;
 };
-
-// What the error box shows of text (UTF-8) in font: the shared fitting of a
-// report into maxSize, with each character as wide as font draws it and as
-// many lines as font's line spacing lets into maxSize's height.
-QString DisplayedReportText(std::string_view text, const QFont& font, QSize maxSize);
