@@ -180,6 +180,17 @@ std::string VisibleControlCharacters(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
+    // A run of printable ASCII, nearly all of any text, is copied as it
+    // stands: a pasted megabyte passes here whole before it is cut.
+    std::size_t runEnd = i;
+    while (runEnd < text.size() && text[runEnd] >= 0x20 && text[runEnd] < 0x7F) {
+      ++runEnd;
+    }
+    out.append(text.substr(i, runEnd - i));
+    i = runEnd;
+    if (i == text.size()) {
+      break;
+    }
     char32_t code = DecodeAt(text, i);
     if (code < 0x20) {
       code += 0x2400;
