@@ -110,10 +110,13 @@ std::u32string CutMiddle(std::string_view text) {
     head += DecodeAt(text, i);
   }
   // A character takes at most 4 bytes: the tail's characters lie in the last
-  // 4 * kKeptAtEachEnd bytes. Start at a sequence's first byte.
+  // 4 * kKeptAtEachEnd bytes. Start at a sequence's first byte; a sequence
+  // has at most 3 continuation bytes, so any further one in a row is a stray
+  // byte, a character of its own.
   std::size_t tailStart = std::max(i, text.size() - std::min(text.size(), 4 * kKeptAtEachEnd));
-  while (tailStart > i && tailStart < text.size() &&
-         (static_cast<unsigned char>(text[tailStart]) & 0xC0) == 0x80) {
+  for (int skipped = 0; skipped < 3 && tailStart > i && tailStart < text.size() &&
+                        (static_cast<unsigned char>(text[tailStart]) & 0xC0) == 0x80;
+       ++skipped) {
     ++tailStart;
   }
   std::u32string tail = Decode(text.substr(tailStart));
@@ -177,6 +180,17 @@ std::string VisibleControlCharacters(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
+    // A run of printable ASCII, nearly all of any text, is copied as it
+    // stands: a pasted megabyte passes here whole before it is cut.
+    std::size_t runEnd = i;
+    while (runEnd < text.size() && text[runEnd] >= 0x20 && text[runEnd] < 0x7F) {
+      ++runEnd;
+    }
+    out.append(text.substr(i, runEnd - i));
+    i = runEnd;
+    if (i == text.size()) {
+      break;
+    }
     char32_t code = DecodeAt(text, i);
     if (code < 0x20) {
       code += 0x2400;

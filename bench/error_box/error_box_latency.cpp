@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ui/entry.h"
 #include "ui/qt/application.h"
+#include "ui/qt/error_box.h"
 #include "ui/qt/unit1.h"
 
 namespace {
@@ -32,7 +34,7 @@ int main(int argc, char** argv) {
   const int megabytes = argc > 1 ? std::atoi(argv[1]) : 10;
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
   TApplication application(argc, argv);
-  application.SetTitle(QStringLiteral("Quorvane"));
+  application.SetTitle(quorvane::ui::kApplicationTitle);
   TForm1 form;
   form.show();
   if (!QTest::qWaitForWindowActive(&form)) return 1;

@@ -7,7 +7,7 @@ int main(int argc, char** argv) {
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   TApplication application(argc, argv);
   const FirstPaint watcher;
-  const int result = QuorvaneMain(application, kShowDefault);
+  const int result = QuorvaneMain(application);
   ReportPeakMemory();
   return result;
 }

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "ui/qt/application.h"
+#include "ui/qt/error_box.h"
 
 struct SeenBox {
   bool shown = false;

@@ -3,16 +3,20 @@
 // ends in a usable error box, nothing that was typed is lost and the window
 // goes on working.
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QMimeData>
 #include <QScreen>
 #include <QTest>
 #include <memory>
+#include <string>
 
 #include "tests/ui/error_box_watcher.h"
 #include "tests/ui/form_fields.h"
 #include "tests/ui/qt_test_main.h"
 #include "ui/qt/application.h"
+#include "ui/qt/error_box.h"
 #include "ui/qt/unit1.h"
+#include "ui/report_fitting.h"
 
 namespace {
 
@@ -167,6 +171,24 @@ class HostileInputTest : public QObject {
       QVERIFY(unbroken.startsWith(report.left(20)));
       QVERIFY(unbroken.endsWith(report.right(20)));
     }
+  }
+
+  // The box fits the report by the shared rule, in its own font and within
+  // its largest text block: control characters as symbols, wrapped, and the
+  // middle shortened.
+  void boxShowsTheSharedFitting() {
+    const QString text = QString::fromUtf8("12,5\t+ 3\n= ?\0 ", 14).repeated(1700);
+    const std::string report = NotANumber(text).toStdString();
+    const TErrorBox box(QStringLiteral("Quorvane"), report);
+    const QFontMetrics metrics(box.font());
+    const std::string fitted = quorvane::ui::FitReportText(
+        quorvane::ui::VisibleControlCharacters(report), box.MaxTextSize().width(),
+        box.MaxTextSize().height() / metrics.lineSpacing(),
+        [&](char32_t c) { return metrics.horizontalAdvance(QString::fromUcs4(&c, 1)); });
+    QCOMPARE(box.text(), QString::fromStdString(fitted));
+    QVERIFY(box.text().contains(QString::fromUtf8("5␉+ 3␊= ?␀")));
+    QVERIFY(box.text().contains(QStringLiteral("\n\u2026\n")));
+    QCOMPARE(box.FullText(), QString::fromStdString(report));
   }
 
   void tenMegabytesPasted() {

@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 #include "calc/errors.h"
 #include "calc/number_text.h"
@@ -21,7 +23,28 @@ namespace {
 
 QWidget* FocusWidget() { return QApplication::focusWidget(); }
 
+// The kinds of error an event handler may let out.
+enum class Raised { kAbort, kOverflow, kOutOfMemory, kStandard, kUnknown };
+
+[[noreturn]] void Raise(Raised raised) {
+  switch (raised) {
+    case Raised::kAbort:
+      throw quorvane::EAbort("Abbruch");
+    case Raised::kOverflow:
+      throw quorvane::EOverflow("Gleitkommaüberlauf");
+    case Raised::kOutOfMemory:
+      throw std::bad_alloc();
+    case Raised::kStandard:
+      throw std::runtime_error("Datei fehlt");
+    case Raised::kUnknown:
+      throw 42;
+  }
+  throw 0;
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Raised)
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -537,30 +560,15 @@ class MainWindowTest : public QObject {
     QCOMPARE(form_->Edit25->text(), QStringLiteral("37.5"));
   }
 
+  // The box shows the report's text by the shared rule (its cases are in the
+  // rules' own tests): a full stop after "?", none after one.
   void reportTextEnding_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("report");
-    QTest::newRow("letter") << "Fehler"
-                            << "Fehler.";
-    QTest::newRow("digit") << "Code 7"
-                           << "Code 7.";
-    QTest::newRow("full stop") << "Ende."
-                               << "Ende.";
-    QTest::newRow("exclamation") << "Halt!"
-                                 << "Halt!";
-    QTest::newRow("parenthesis") << "(x)"
-                                 << "(x)";
-    QTest::newRow("hyphen") << "x-"
-                            << "x-";
-    QTest::newRow("space") << "x "
-                           << "x ";
     QTest::newRow("question mark") << "Wie?"
                                    << "Wie?.";
-    QTest::newRow("slash") << "a/"
-                           << "a/.";
-    QTest::newRow("non-ASCII last") << QString::fromUtf8("Grüß") << QString::fromUtf8("Grüß.");
-    QTest::newRow("empty") << ""
-                           << "";
+    QTest::newRow("full stop") << "Ende."
+                               << "Ende.";
   }
 
   void reportTextEnding() {
@@ -572,24 +580,30 @@ class MainWindowTest : public QObject {
     QCOMPARE(watcher.Seen().text, report);
   }
 
+  // Every error that leaves an event handler, the program's own or any other,
+  // is reported in the box (EAbort silently), and the window goes on working.
   void errorsLeavingHandlers_data() {
     QTest::addColumn<bool>("throughNotify");
-    QTest::addColumn<bool>("abort");
-    QTest::newRow("EAbort from a guarded handler") << false << true;
-    QTest::newRow("EOverflow from a guarded handler") << false << false;
-    QTest::newRow("EAbort from any event handler") << true << true;
-    QTest::newRow("EOverflow from any event handler") << true << false;
+    QTest::addColumn<Raised>("raised");
+    QTest::addColumn<QString>("report");
+    for (const bool throughNotify : {false, true}) {
+      const char* path = throughNotify ? "any event handler" : "a guarded handler";
+      const auto row = [&](const char* name, Raised raised, const QString& report) {
+        QTest::addRow("%s from %s", name, path) << throughNotify << raised << report;
+      };
+      row("EAbort", Raised::kAbort, QString());
+      row("EOverflow", Raised::kOverflow, QString::fromUtf8("Gleitkommaüberlauf."));
+      row("std::bad_alloc", Raised::kOutOfMemory, QStringLiteral("Zu wenig Arbeitsspeicher."));
+      row("std::runtime_error", Raised::kStandard, QStringLiteral("Datei fehlt."));
+      row("an int", Raised::kUnknown, QStringLiteral("Unbekannter Fehler."));
+    }
   }
 
   void errorsLeavingHandlers() {
     QFETCH(bool, throughNotify);
-    QFETCH(bool, abort);
-    const auto raise = [abort] {
-      if (abort) {
-        throw quorvane::EAbort("Abbruch");
-      }
-      throw quorvane::EOverflow("Gleitkommaüberlauf");
-    };
+    QFETCH(Raised, raised);
+    QFETCH(QString, report);
+    const auto raise = [raised] { Raise(raised); };
     ErrorBoxWatcher watcher;
     if (throughNotify) {
       class Raiser : public QObject {
@@ -608,9 +622,10 @@ class MainWindowTest : public QObject {
     } else {
       TApplication::Guard(raise);
     }
-    QCOMPARE(watcher.Seen().shown, !abort);
-    if (!abort) {
-      QCOMPARE(watcher.Seen().text, QString::fromUtf8("Gleitkommaüberlauf."));
+    QCOMPARE(watcher.Seen().shown, !report.isEmpty());
+    QCOMPARE(watcher.Count(), report.isEmpty() ? 0 : 1);
+    if (!report.isEmpty()) {
+      QCOMPARE(watcher.Seen().text, report);
     }
     // The window carries on.
     SetWeapon1("1", "1", "75");

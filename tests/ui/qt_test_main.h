@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include "ui/entry.h"
 #include "ui/qt/application.h"
 
 // Runs the test functions of Test named on the command line, or all of them.
@@ -13,7 +14,7 @@ template <class Test>
 int RunWindowTests(int argc, char** argv, bool titled = true) {
   TApplication application(argc, argv);
   if (titled) {
-    application.SetTitle(QStringLiteral("Quorvane"));
+    application.SetTitle(quorvane::ui::kApplicationTitle);
   }
   Test test;
   return QTest::qExec(&test, argc, argv);

@@ -7,10 +7,12 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <new>
 
 #include "calc/errors.h"
 #include "tests/ui/error_box_watcher.h"
 #include "tests/ui/qt_test_main.h"
+#include "ui/entry.h"
 #include "ui/qt/application.h"
 #include "ui/qt/unit1.h"
 
@@ -70,7 +72,7 @@ class StartupTest : public QObject {
       // Qt adds no application name to the caption.
       QCOMPARE(Form1->windowHandle()->title(), QStringLiteral("Weapon Quorvane"));
     });
-    QCOMPARE(QuorvaneMain(*Application, kShowDefault), 0);
+    QCOMPARE(QuorvaneMain(*Application), 0);
     QVERIFY(checked);
   }
 
@@ -82,7 +84,8 @@ class StartupTest : public QObject {
       // Controls keep their design positions; the rest is empty.
       QCOMPARE(Form1->Button1->mapTo(Form1, QPoint(0, 0)), QPoint(560, 336));
     });
-    QCOMPARE(QuorvaneMain(*Application, kShowMaximized), 0);
+    Application->SetShowCommand(kShowMaximized);
+    QCOMPARE(QuorvaneMain(*Application), 0);
     QVERIFY(checked);
   }
 
@@ -98,14 +101,15 @@ class StartupTest : public QObject {
       QTRY_COMPARE(Form1->windowState(), Qt::WindowNoState);
       QTRY_COMPARE(Form1->frameGeometry(), QRect(197, 114, 716, 480));
     });
-    QCOMPARE(QuorvaneMain(*Application, kShowMinNoActive), 0);
+    Application->SetShowCommand(kShowMinNoActive);
+    QCOMPARE(QuorvaneMain(*Application), 0);
     QVERIFY(checked);
   }
 
   void failingStartUpIsReported() {
     Application->SetInitProc([] { throw quorvane::EConvertError("Start nicht möglich"); });
     ErrorBoxWatcher watcher;
-    QCOMPARE(QuorvaneMain(*Application, kShowDefault), 0);
+    QCOMPARE(QuorvaneMain(*Application), 0);
     QVERIFY(watcher.Seen().shown);
     // The title is not set yet: the caption is the executable's name without
     // its extension, all but its first character in lower case. CTest runs
@@ -126,6 +130,17 @@ class StartupTest : public QObject {
     QCOMPARE(Application->MainForm(), nullptr);
   }
 
+  // Not only the program's own errors: running out of memory at start-up is
+  // reported too, and the entry still returns 0.
+  void outOfMemoryAtStartUpIsReported() {
+    Application->SetInitProc([] { throw std::bad_alloc(); });
+    ErrorBoxWatcher watcher;
+    QCOMPARE(QuorvaneMain(*Application), 0);
+    QCOMPARE(watcher.Count(), 1);
+    QCOMPARE(watcher.Seen().text, QStringLiteral("Zu wenig Arbeitsspeicher."));
+    QCOMPARE(Form1, nullptr);
+  }
+
   void failingWindowConstructionIsReported() {
     // A main window that cannot be built: its construction fails after the
     // controls exist.
@@ -135,7 +150,7 @@ class StartupTest : public QObject {
     };
     ShowCounter shows;
     ErrorBoxWatcher watcher;
-    QCOMPARE(QuorvaneMain<BrokenForm>(*Application, kShowDefault, Form1), 0);
+    QCOMPARE(quorvane::ui::RunMainWindow<BrokenForm>(*Application, Form1), 0);
     QVERIFY(watcher.Seen().shown);
     QCOMPARE(watcher.Seen().caption, QStringLiteral("Quorvane"));
     QCOMPARE(watcher.Seen().text, QStringLiteral("Fenster nicht erstellt."));

@@ -1,129 +1,25 @@
 #include "ui/qt/application.h"
 
-#include <QClipboard>
 #include <QEvent>
 #include <QFileInfo>
 #include <QIcon>
-#include <QKeyEvent>
-#include <QKeySequence>
 #include <QLocale>
 #include <QPixmap>
-#include <QPushButton>
-#include <QScreen>
-#include <QTextLayout>
-#include <algorithm>
+#include <QPointer>
+#include <functional>
+#include <string>
 #include <utility>
 
 #include "calc/number_text.h"
 #include "ui/decimal_symbol.h"
+#include "ui/entry.h"
+#include "ui/guard.h"
 #include "ui/mainicon.xpm"
+#include "ui/qt/error_box.h"
 #include "ui/qt/unit1.h"
 #include "ui/report_text.h"
 
 TApplication* Application = nullptr;
-
-namespace {
-
-// Characters kept from each end of a long text before it is laid out: more
-// than any screen shows in a message box.
-constexpr qsizetype kKeptAtEachEnd = 4096;
-
-// Room that the box's frame, icon, margins and button take beside its text.
-constexpr int kBoxChromeWidth = 100;
-constexpr int kBoxChromeHeight = 160;
-
-// The largest text block that lets the box fit on its screen. A message box
-// grows to half the screen's width, at most 500 pixels, before it wraps its
-// text itself; lines that leave room for the icon beside them within that
-// width keep their breaks. The height is what the screen leaves.
-QSize MaxTextSize(const QWidget* box) {
-  const QScreen* screen = box->screen();
-  const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 800, 600);
-  return {std::max(100, std::min(area.width() / 2, 500) - kBoxChromeWidth),
-          std::max(0, area.height() - kBoxChromeHeight)};
-}
-
-// text with its middle replaced by "…" when it is longer than twice keep,
-// cut between whole characters, never inside a surrogate pair.
-QString CutMiddle(const QString& text, qsizetype keep) {
-  if (text.size() <= 2 * keep) {
-    return text;
-  }
-  qsizetype headEnd = keep;
-  if (text.at(headEnd - 1).isHighSurrogate()) --headEnd;
-  qsizetype tailStart = text.size() - keep;
-  if (text.at(tailStart).isLowSurrogate()) ++tailStart;
-  return text.left(headEnd) + QChar(0x2026) + text.mid(tailStart);
-}
-
-// Control characters, line breaks included, would break lines where the
-// text has none or show as nothing: their visible symbols stand in.
-void ShowControlCharacters(QString& text) {
-  for (QChar& c : text) {
-    if (c.unicode() < 0x20) {
-      c = QChar(0x2400 + c.unicode());
-    } else if (c.unicode() == 0x7F) {
-      c = QChar(0x2421);
-    }
-  }
-}
-
-QStringList WrappedLines(const QString& text, const QFont& font, int width) {
-  QTextLayout layout(text, font);
-  QTextOption option;
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout.setTextOption(option);
-  QStringList lines;
-  layout.beginLayout();
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(width);
-    lines << text.mid(line.textStart(), line.textLength());
-  }
-  layout.endLayout();
-  return lines;
-}
-
-}  // namespace
-
-QString DisplayedReportText(const QString& text, const QFont& font, QSize maxSize) {
-  QString shown = CutMiddle(text, kKeptAtEachEnd);
-  ShowControlCharacters(shown);
-  QStringList lines = WrappedLines(shown, font, maxSize.width());
-  const qsizetype maxLines = std::max(3, maxSize.height() / QFontMetrics(font).lineSpacing());
-  if (lines.size() > maxLines) {
-    const qsizetype head = (maxLines - 1) / 2;
-    const qsizetype tail = maxLines - 1 - head;
-    lines = lines.first(head) + QStringList{QString(QChar(0x2026))} + lines.last(tail);
-  }
-  return lines.join(u'\n');
-}
-
-TErrorBox::TErrorBox(const QString& caption, const QString& text)
-    : QMessageBox(QMessageBox::Critical, caption, QString(), QMessageBox::Ok), fullText_(text) {
-  // Messages quote what the user typed: never read them as markup.
-  setTextFormat(Qt::PlainText);
-  setWindowModality(Qt::ApplicationModal);
-  setText(DisplayedReportText(text, font(), MaxTextSize(this)));
-}
-
-QString TErrorBox::FullText() const { return fullText_; }
-
-QString TErrorBox::CopyText() const {
-  const QString separator = QStringLiteral("---------------------------\n");
-  QString copy = separator + windowTitle() + u'\n' + separator + fullText_ + u'\n' + separator;
-  for (const QAbstractButton* button : buttons()) {
-    copy += button->text().remove(u'&') + QStringLiteral("   ");
-  }
-  return copy + u'\n' + separator;
-}
-
-void TErrorBox::keyPressEvent(QKeyEvent* event) {
-  if (event->matches(QKeySequence::Copy)) {
-    QGuiApplication::clipboard()->setText(CopyText());
-    return;
-  }
-  QMessageBox::keyPressEvent(event);
-}
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   Application = this;
@@ -168,11 +64,11 @@ void TApplication::Initialize() {
 
 QString TApplication::Title() const { return title_; }
 
-void TApplication::SetTitle(const QString& title) {
-  title_ = title;
+void TApplication::SetTitle(std::string_view title) {
+  title_ = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
   // The application name becomes the X11 window class. The display name stays
   // unset, since Qt would append it to every window title.
-  setApplicationName(title);
+  setApplicationName(title_);
 }
 
 QWidget* TApplication::MainForm() const { return mainForm_; }
@@ -185,11 +81,10 @@ void TApplication::AddForm(std::unique_ptr<QWidget> form, std::function<void()> 
   forms_.push_back(OwnedForm{std::move(form), std::move(forget)});
 }
 
-void TApplication::ShowMainForm(int showCommand) {
-  if (mainForm_ == nullptr) {
-    return;
-  }
-  switch (showCommand) {
+void TApplication::SetShowCommand(int showCommand) { showCommand_ = showCommand; }
+
+void TApplication::ShowMainForm() {
+  switch (showCommand_) {
     case kShowMaximized:
       mainForm_->showMaximized();
       break;
@@ -204,11 +99,11 @@ void TApplication::ShowMainForm(int showCommand) {
   }
 }
 
-void TApplication::Run(int showCommand) {
+void TApplication::Run() {
   if (mainForm_ == nullptr) {
     return;
   }
-  ShowMainForm(showCommand);
+  ShowMainForm();
   exec();
 }
 
@@ -220,39 +115,37 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event) {
   return QApplication::eventFilter(watched, event);
 }
 
-void TApplication::HandleException(const quorvane::Exception& error) {
-  if (dynamic_cast<const quorvane::EAbort*>(&error) != nullptr) {
-    return;
-  }
-  ShowException(error);
-}
-
-void TApplication::ShowException(const quorvane::Exception& error) {
+void TApplication::ShowErrorText(std::string_view message) {
   const QPointer<QWidget> wasActive = activeWindow();
-  TErrorBox box(title_, QString::fromStdString(quorvane::ui::ReportText(error.Message())));
+  TErrorBox box(title_, quorvane::ui::ReportText(message));
   box.exec();
   if (wasActive != nullptr && wasActive->isVisible()) {
     wasActive->activateWindow();
   }
 }
 
-void TApplication::Guard(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const quorvane::Exception& error) {
-    if (Application != nullptr) {
-      Application->HandleException(error);
-    }
+namespace {
+
+// The report of the one application object, while there is one.
+void ReportToApplication(const std::string& message) {
+  if (Application != nullptr) {
+    Application->ShowErrorText(message);
   }
 }
 
+}  // namespace
+
+void TApplication::Guard(const std::function<void()>& handler) {
+  quorvane::ui::Guard(handler, ReportToApplication);
+}
+
 bool TApplication::notify(QObject* receiver, QEvent* event) {
-  try {
-    return QApplication::notify(receiver, event);
-  } catch (const quorvane::Exception& error) {
-    HandleException(error);
-    return false;
-  }
+  bool handled = false;
+  const auto dispatch = [&] { handled = QApplication::notify(receiver, event); };
+  // Every event passes here: std::function holds a reference without
+  // allocating.
+  quorvane::ui::Guard(std::cref(dispatch), ReportToApplication);
+  return handled;
 }
 
 bool TApplication::event(QEvent* event) {
@@ -267,6 +160,6 @@ void TApplication::ReadDecimalSymbol() {
       quorvane::ui::DecimalSymbolFor(QLocale().decimalPoint().toStdU16String()));
 }
 
-int QuorvaneMain(TApplication& application, int showCommand) {
-  return QuorvaneMain<TForm1>(application, showCommand, Form1);
+int QuorvaneMain(TApplication& application) {
+  return quorvane::ui::RunMainWindow<TForm1>(application, Form1);
 }

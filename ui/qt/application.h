@@ -1,18 +1,14 @@
-// The application object: title, main window, event loop, show command and
-// the error report; and the program's entry function.
+// The application object: title, main window, event loop, show command, the
+// error guard and the error report; and the program's entry function.
 #pragma once
 
 #include <QApplication>
-#include <QFont>
-#include <QMessageBox>
-#include <QPointer>
-#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
-#include "calc/errors.h"
 #include "ui/qt/session_end.h"
 
 // How the starter of the process asks the main window to open. Only
@@ -22,37 +18,6 @@ enum ShowCommand : int {
   kShowMinNoActive = 7,
   kShowDefault = 10,
 };
-
-// The error report's box: the standard message box, to which Ctrl+C copies
-// its caption, text and button in the layout Windows users know. The text is
-// wrapped as a message box wraps it; a text too long to fit on the screen
-// even so (a pasted megabyte) is shown shortened, and Ctrl+C still copies
-// the whole text.
-class TErrorBox : public QMessageBox {
-  Q_OBJECT
-
- public:
-  TErrorBox(const QString& caption, const QString& text);
-
-  // The whole text, as reported.
-  QString FullText() const;
-  // The text that Ctrl+C puts on the clipboard.
-  QString CopyText() const;
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-
- private:
-  QString fullText_;
-};
-
-// What the error box shows of text: control characters as their visible
-// symbols, and the text broken into lines no wider than maxSize's width in
-// font, at spaces where it can and anywhere else where it must. When those
-// lines would be higher than maxSize's height, the middle lines give way to
-// one line "…". Works in time independent of the text's length beyond its
-// first and last few thousand characters.
-QString DisplayedReportText(const QString& text, const QFont& font, QSize maxSize);
 
 class TApplication : public QApplication {
   Q_OBJECT
@@ -69,7 +34,7 @@ class TApplication : public QApplication {
   // report. It is also the window class, so it is set before any window is
   // created.
   QString Title() const;
-  void SetTitle(const QString& title);
+  void SetTitle(std::string_view title);
 
   // Creates a window of class Form owned by the application into reference;
   // the first one becomes the main window, whose closing ends the event loop.
@@ -84,23 +49,26 @@ class TApplication : public QApplication {
 
   QWidget* MainForm() const;
 
+  // How the starter of the process asks the main window to open (a
+  // ShowCommand); kShowDefault until set.
+  void SetShowCommand(int showCommand);
+
   // Shows the main window as the show command asks and runs the event loop
   // until the main window is closed.
-  void Run(int showCommand);
-  void ShowMainForm(int showCommand);
+  void Run();
 
-  // Drops EAbort silently and reports any other error.
-  void HandleException(const quorvane::Exception& error);
-  // The error report: a modal box captioned with the title; afterwards the
-  // window that was active before is active again.
-  void ShowException(const quorvane::Exception& error);
+  // The error report for message (UTF-8): a modal box captioned with the
+  // title, showing the report's text; afterwards the window that was active
+  // before is active again.
+  void ShowErrorText(std::string_view message);
 
-  // Runs an event handler; an error that leaves it is handled here and never
+  // Runs an event handler inside the shared error guard: an error that
+  // leaves it, of whatever type, is reported (EAbort silently) and never
   // travels into Qt's event dispatch.
   static void Guard(const std::function<void()>& handler);
 
-  // The last net for an error that leaves an event handler not run through
-  // Guard.
+  // The last net, the same guard, for an error that leaves any event handler
+  // not run through Guard.
   bool notify(QObject* receiver, QEvent* event) override;
 
  protected:
@@ -111,9 +79,11 @@ class TApplication : public QApplication {
   // Takes ownership of form; forget clears the reference that names it once
   // it is destroyed.
   void AddForm(std::unique_ptr<QWidget> form, std::function<void()> forget);
+  void ShowMainForm();
   static void ReadDecimalSymbol();
 
   QString title_;
+  int showCommand_ = kShowDefault;
   std::function<void()> initProc_;
   struct OwnedForm {
     std::unique_ptr<QWidget> form;
@@ -127,21 +97,7 @@ class TApplication : public QApplication {
 // The one application object, set while it exists.
 extern TApplication* Application;
 
-// The program's entry function: initialises the application, titles it,
-// creates the main window, a Form, into mainForm and runs the event loop, all
-// inside one error guard that reports any error. Always returns 0.
-template <class Form, class Reference>
-int QuorvaneMain(TApplication& application, int showCommand, Reference*& mainForm) {
-  try {
-    application.Initialize();
-    application.SetTitle(QStringLiteral("Quorvane"));
-    application.CreateForm<Form>(mainForm);
-    application.Run(showCommand);
-  } catch (const quorvane::Exception& error) {
-    application.ShowException(error);
-  }
-  return 0;
-}
-
-// The entry function with the program's main window, TForm1 into Form1.
-int QuorvaneMain(TApplication& application, int showCommand);
+// The program's entry function: the shared entry sequence with the main
+// window TForm1 into Form1, shown as the application's show command asks.
+// Always returns 0.
+int QuorvaneMain(TApplication& application);

@@ -36,5 +36,5 @@ int main([[maybe_unused]] int argc, char** argv) {
   int qtArgc = 1;
   TApplication application(qtArgc, argv);
   // Linux starts no process with a show command: the window opens as designed.
-  return QuorvaneMain(application, kShowDefault);
+  return QuorvaneMain(application);
 }

@@ -6,13 +6,14 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
-#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
-#include "calc/weapon_output.h"
+#include "ui/button1_click.h"
 #include "ui/qt/application.h"
 #include "ui/scaling.h"
 
@@ -92,6 +93,28 @@ class OuterSizeKeeper : public QObject {
   int ticks_ = 0;
 };
 
+// The window's fields Edit1 ... Edit27 by their number, for the press of
+// "Calculate".
+class TFormFields : public quorvane::ui::FieldAccess {
+ public:
+  explicit TFormFields(const TForm1& form)
+      : fields_{form.Edit1,  form.Edit2,  form.Edit3,  form.Edit4,  form.Edit5,  form.Edit6,
+                form.Edit7,  form.Edit8,  form.Edit9,  form.Edit10, form.Edit11, form.Edit12,
+                form.Edit13, form.Edit14, form.Edit15, form.Edit16, form.Edit17, form.Edit18,
+                form.Edit19, form.Edit20, form.Edit21, form.Edit22, form.Edit23, form.Edit24,
+                form.Edit25, form.Edit26, form.Edit27} {}
+
+  std::string FieldText(int number) const override { return Field(number)->text().toStdString(); }
+  void SetFieldText(int number, const std::string& text) override {
+    Field(number)->setText(QString::fromStdString(text));
+  }
+
+ private:
+  QLineEdit* Field(int number) const { return fields_.at(static_cast<std::size_t>(number - 1)); }
+
+  std::array<QLineEdit*, 27> fields_;
+};
+
 }  // namespace
 
 TForm1::TForm1(QWidget* owner) : TForm1(owner, ScreenPixelsPerInch()) {}
@@ -132,45 +155,34 @@ void TForm1::ScaleToDisplay(int pixelsPerInch) {
   setFont(font);
 
   const QFontMetrics metrics(font);
-  const int textHeight = metrics.height();
-  const int designTextHeight = DesignValue(this, "textHeight");
-
-  int rangeRight = 0;
-  int rangeBottom = 0;
+  const quorvane::ui::TextMetrics textMetrics{metrics.height(), DesignValue(this, "textHeight"),
+                                              DesignValue(this, "autoSizeBorder")};
+  std::vector<quorvane::ui::DesignBounds> placed;
   for (QWidget* control : ClientArea->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    QRect bounds = control->geometry();
-    if (textHeight != designTextHeight) {
-      const quorvane::ui::DesignBounds scaled = quorvane::ui::ScaledBounds(
-          {bounds.x(), bounds.y(), bounds.width(), bounds.height()}, textHeight, designTextHeight);
-      bounds = QRect(scaled.left, scaled.top, scaled.width, scaled.height);
-    }
     // Fields are as high as their text plus the border; labels take the size
     // of their caption.
+    auto autoSize = quorvane::ui::AutoSize::kNone;
+    int captionWidth = 0;
     if (qobject_cast<TEdit*>(control) != nullptr) {
-      bounds.setHeight(textHeight + DesignValue(this, "autoSizeBorder"));
+      autoSize = quorvane::ui::AutoSize::kField;
     } else if (const auto* label = qobject_cast<QLabel*>(control)) {
-      bounds.setSize(QSize(metrics.horizontalAdvance(label->text()), textHeight));
+      autoSize = quorvane::ui::AutoSize::kLabel;
+      captionWidth = metrics.horizontalAdvance(label->text());
     }
-    control->setGeometry(bounds);
-    rangeRight = std::max(rangeRight, bounds.x() + bounds.width());
-    rangeBottom = std::max(rangeBottom, bounds.y() + bounds.height());
+    const QRect design = control->geometry();
+    const quorvane::ui::DesignBounds bounds =
+        quorvane::ui::DisplayBounds({design.x(), design.y(), design.width(), design.height()},
+                                    autoSize, textMetrics, captionWidth);
+    control->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
+    placed.push_back(bounds);
   }
   // The scroll range is the controls' extent: scroll bars show exactly when
   // the client area is smaller.
-  ClientArea->setFixedSize(rangeRight, rangeBottom);
+  const quorvane::ui::Extent extent = quorvane::ui::ScrollExtent(placed);
+  ClientArea->setFixedSize(extent.width, extent.height);
 }
 
 void TForm1::Button1Click(QObject* /*sender*/) {
-  const std::array<QLineEdit*, 24> inputs{Edit1,  Edit2,  Edit3,  Edit4,  Edit5,  Edit6,
-                                          Edit7,  Edit8,  Edit9,  Edit10, Edit11, Edit12,
-                                          Edit13, Edit14, Edit15, Edit16, Edit17, Edit18,
-                                          Edit19, Edit20, Edit21, Edit22, Edit23, Edit24};
-  std::array<std::string, 24> texts;
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    texts[i] = inputs[i]->text().toStdString();
-  }
-  const std::array<std::string, 3> outputs = quorvane::CalculateOutputs(texts);
-  Edit25->setText(QString::fromStdString(outputs[0]));
-  Edit26->setText(QString::fromStdString(outputs[1]));
-  Edit27->setText(QString::fromStdString(outputs[2]));
+  TFormFields fields(*this);
+  quorvane::ui::Button1Click(fields);
 }

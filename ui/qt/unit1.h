@@ -20,8 +20,8 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   TForm1(QWidget* owner, int pixelsPerInch);
   ~TForm1() override;
 
-  // Runs the calculation on the 24 input fields and writes the three
-  // results; throws the calculation's error and then changes no field.
+  // The press of "Calculate": the shared calculation over the window's 27
+  // fields; throws the calculation's error and then changes no field.
   void Button1Click(QObject* sender);
 
  private:
