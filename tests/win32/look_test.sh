@@ -29,7 +29,7 @@ probe controls 'Weapon Quorvane' >"$work/controls" || fail "no controls"
 origin=$(probe window 'Weapon Quorvane' | cut -d' ' -f1)
 sleep 1
 xwd -silent -id "$window" >"$work/window.xwd"
-edges=$(/usr/bin/python3 "$here/control_edges.py" "$work/window.xwd" "$origin" <"$work/controls")
+edges=$(/usr/bin/python3 "$here/window_pixels.py" edges "$work/window.xwd" "$origin" <"$work/controls")
 expected="$(printf 'Edit sunken\n%.0s' {1..27})
 Button raised"
 [[ $edges == "$expected" ]] || fail "edges: $(paste -d ' ' "$work/controls" <(echo "$edges"))"
