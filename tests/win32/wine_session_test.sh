@@ -59,20 +59,23 @@ launch() {
   waitFor 60 xdotool search --name '^Weapon Quorvane$' || fail "the window did not appear"
   window=$(xdotool search --name '^Weapon Quorvane$' | head -n1)
 }
+# iconIsRed RECTANGLE: the screen shows a red sign there, the error icon.
+iconIsRed() {
+  xwd -silent -root >"$work/screen.xwd"
+  (($(/usr/bin/python3 "$here/window_pixels.py" red "$work/screen.xwd" 0,0 "$1") > 100))
+}
 # expectReport TEXT: the error report is up with TEXT, inside the screen's
 # work area, with the error icon (a red sign) and one button, OK; OK
 # dismisses it and the focus is back on the button.
 expectReport() {
-  local text layout red
+  local text layout
   text=$(probe box Quorvane) || fail "no error report"
   [[ $text == "$1" ]] ||
     fail "error report '$(cut -c1-300 <<<"$text")', expected '$(cut -c1-300 <<<"$1")'"
   layout=$(probe boxlayout Quorvane)
   [[ $layout =~ ^inside\ OK\ ([-0-9]+,[-0-9]+,[-0-9]+,[-0-9]+)$ ]] ||
     fail "error report's layout: $layout"
-  xwd -silent -root >"$work/screen.xwd"
-  red=$(/usr/bin/python3 "$here/window_pixels.py" red "$work/screen.xwd" 0,0 "${BASH_REMATCH[1]}")
-  ((red > 100)) || fail "the error report's icon is no error sign ($red red pixels)"
+  waitFor 10 iconIsRed "${BASH_REMATCH[1]}" || fail "the error report's icon is no error sign"
   [[ $(probe window 'Weapon Quorvane') == *" disabled" ]] ||
     fail "the main window takes input while the report is up"
   xdotool key Return

@@ -155,8 +155,9 @@ void TForm::CreateControls(const FormDesign& design, std::span<const ControlDesi
     if (control.kind != ControlKind::kLabel) {
       // Fields sunken and the button raised in three dimensions, as the
       // design draws them, also under a visual style that would draw them
-      // flat.
-      SetWindowTheme(window, L"", L"");
+      // flat: a class list that names no class of the style leaves the
+      // control without one. (An empty one is not stored everywhere.)
+      SetWindowTheme(window, L" ", L" ");
     }
     controls_.push_back(window);
     kinds_.push_back(control.kind);
