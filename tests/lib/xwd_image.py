@@ -21,9 +21,8 @@ def read(path):
     byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
     red_mask, green_mask, blue_mask = fields[14:17]
     colours = fields[19]
-    if pixmap_format != 2 or bits_per_pixel not in (24, 32) or depth not in (24, 32):
+    if pixmap_format != 2 or bits_per_pixel != 32 or depth not in (24, 32):
         raise SystemExit(f"{path}: only 24-bit true-colour dumps are read")
-    pixel_bytes = bits_per_pixel // 8
     start = header_size + 12 * colours
     order = "<" if byte_order == 0 else ">"
 
@@ -33,12 +32,8 @@ def read(path):
 
     rows = []
     for y in range(height):
-        line = data[start + y * bytes_per_line : start + y * bytes_per_line + pixel_bytes * width]
-        if pixel_bytes == 4:
-            values = struct.unpack(f"{order}{width}I", line)
-        else:
-            endian = "little" if byte_order == 0 else "big"
-            values = [int.from_bytes(line[i : i + 3], endian) for i in range(0, len(line), 3)]
+        line = data[start + y * bytes_per_line : start + y * bytes_per_line + 4 * width]
+        values = struct.unpack(f"{order}{width}I", line)
         rows.append(
             [(channel(v, red_mask), channel(v, green_mask), channel(v, blue_mask)) for v in values]
         )

@@ -2,8 +2,7 @@
 # The real Windows program under Wine, in a fresh Wine prefix, on a private X
 # server with a window manager, driven with real keys and clicks and looked at
 # from inside Wine by the probe:
-# - as designed: caption, outer frame, owner window, start-up focus, the
-#   fields' accessible names; typing, the Tab cycle, Enter, Space and the
+# - as designed: caption, outer frame, owner window, start-up focus; typing, the Tab cycle, Enter, Space and the
 #   arrows on the button, keys that must do nothing; the results read back
 #   through the clipboard; the error report for a text that is not a number
 #   and for an overflow, with the error icon and one button, OK, the main
@@ -59,10 +58,19 @@ launch() {
   waitFor 60 xdotool search --name '^Weapon Quorvane$' || fail "the window did not appear"
   window=$(xdotool search --name '^Weapon Quorvane$' | head -n1)
 }
-# iconIsRed RECTANGLE: the screen shows a red sign there, the error icon.
+# iconIsRed RECTANGLE: the report's X window shows a red sign there, the
+# error icon. (A dump of the whole screen leaves Wine's box black.)
 iconIsRed() {
-  xwd -silent -root >"$work/screen.xwd"
-  (($(/usr/bin/python3 "$here/window_pixels.py" red "$work/screen.xwd" 0,0 "$1") > 100))
+  local id x y width
+  for id in $(xdotool search --name '^Quorvane$'); do
+    read -r x y width < <(xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$NF}
+      /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} END {print x, y, w}')
+    ((width > 1)) || continue
+    xwd -silent -id "$id" >"$work/box.xwd"
+    (($(/usr/bin/python3 "$here/window_pixels.py" red "$work/box.xwd" "$x,$y" "$1") > 100)) &&
+      return 0
+  done
+  return 1
 }
 # expectReport TEXT: the error report is up with TEXT, inside the screen's
 # work area, with the error icon (a red sign) and one button, OK; OK
