@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine, quietly and without a display: in the
 # Wine prefix WINEPREFIX names, else in a fresh private one that is removed
-# afterwards. Wine is told not to look for Mono or Gecko (there is no network).
+# afterwards.
 set -euo pipefail
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# shellcheck source=wine-prefix.sh
+source "$(dirname "$0")/wine-prefix.sh"
 if [[ -z ${WINEPREFIX:-} ]]; then
-  WINEPREFIX=$(mktemp -d)
-  export WINEPREFIX
-  trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
-  wineboot -i >/dev/null 2>&1
+  prefix=$(mktemp -d)
+  trap 'wineserver -k 2>/dev/null || true; rm -rf "$prefix"' EXIT
+  makeWinePrefix "$prefix" >/dev/null 2>&1
 fi
 wine "$@"

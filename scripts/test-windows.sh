@@ -11,13 +11,14 @@ bash scripts/setup.sh windows
 
 # One fresh Wine prefix for the core's tests, which cmake/wine-run.sh runs in
 # it; a new prefix takes Wine some seconds to set up, done once here.
-WINEPREFIX=$(mktemp -d)
-export WINEPREFIX
+prefix=$(mktemp -d)
 cleanup() {
   wineserver -k 2>/dev/null || true
-  rm -rf "$WINEPREFIX"
+  rm -rf "$prefix"
 }
 trap cleanup EXIT
-cmake/wine-run.sh wineboot -i >/dev/null 2>&1
+# shellcheck source=../cmake/wine-prefix.sh
+source cmake/wine-prefix.sh
+makeWinePrefix "$prefix" >/dev/null 2>&1
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 cmake --workflow --preset windows

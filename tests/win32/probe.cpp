@@ -4,6 +4,18 @@
 //
 //   probe box CAPTION           the text of the message box so captioned
 //                               (waits up to 20 s; exit code 1 if none)
+//   probe boxlayout CAPTION     "inside" when that box and all its controls
+//                               lie in its monitor's work area ("outside"
+//                               else), its buttons' texts, and the screen
+//                               rectangle of its icon
+//   probe controls TITLE        class and screen rectangle of each field and
+//                               button of that window, one a line
+//   probe exists TITLE          "yes" when a top-level window so titled
+//                               exists now, hidden or not, else "no"
+//   probe endsession TITLE      the end of the session, as Windows announces
+//                               it, to every top-level window of the thread
+//                               of that window: WM_QUERYENDSESSION, then
+//                               WM_ENDSESSION with whether all agreed
 //   probe window TITLE          "x,y wxh visible iconic zoomed hscroll
 //                               vscroll disabled" of the top-level window so
 //                               titled ("-" for each that does not hold)
@@ -16,14 +28,12 @@
 //                               ends with its exit code
 //   probe settingchange         tells every window the regional settings
 //                               changed
-//   probe name TITLE N          class, visibility and text of the window just
-//                               before the N-th field of that window in the
-//                               z-order, where a screen reader finds its name
 #include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -140,21 +150,89 @@ int SettingChange() {
   return 0;
 }
 
-int Name(HWND window, int field) {
-  int seen = 0;
-  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+std::wstring ClassName(HWND window) {
+  wchar_t className[64] = {};
+  GetClassNameW(window, className, 64);
+  return className;
+}
+
+std::wstring Rectangle(const RECT& bounds) {
+  wchar_t line[96];
+  std::swprintf(line, 96, L"%ld,%ld,%ld,%ld", bounds.left, bounds.top, bounds.right, bounds.bottom);
+  return line;
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+int BoxLayout(HWND box) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor);
+  RECT bounds{};
+  GetWindowRect(box, &bounds);
+  bool inside = Inside(bounds, monitor.rcWork);
+  std::wstring buttons;
+  std::wstring icon = L"none";
+  for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
        child = GetWindow(child, GW_HWNDNEXT)) {
-    wchar_t className[64] = {};
-    GetClassNameW(child, className, 64);
-    if (_wcsicmp(className, L"Edit") == 0 && ++seen == field) {
-      const HWND label = GetWindow(child, GW_HWNDPREV);
-      GetClassNameW(label, className, 64);
-      Print(std::wstring(className) + (IsWindowVisible(label) ? L" visible: " : L" hidden: ") +
-            Text(label));
-      return 0;
+    if (!IsWindowVisible(child)) {
+      continue;
+    }
+    RECT place{};
+    GetWindowRect(child, &place);
+    inside = inside && Inside(place, monitor.rcWork);
+    const auto style = static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE));
+    if (_wcsicmp(ClassName(child).c_str(), L"Button") == 0) {
+      buttons += (buttons.empty() ? L"" : L",") + Text(child);
+    } else if ((style & SS_TYPEMASK) == SS_ICON) {
+      icon = Rectangle(place);
     }
   }
-  return 1;
+  Print((inside ? L"inside " : L"outside ") + buttons + L" " + icon);
+  return 0;
+}
+
+int Controls(HWND window) {
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    const std::wstring className = ClassName(child);
+    if (_wcsicmp(className.c_str(), L"Edit") == 0 || _wcsicmp(className.c_str(), L"Button") == 0) {
+      RECT bounds{};
+      GetWindowRect(child, &bounds);
+      Print(className + L" " + Rectangle(bounds));
+    }
+  }
+  return 0;
+}
+
+BOOL CALLBACK Collect(HWND window, LPARAM windows) {
+  reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
+  return TRUE;
+}
+
+int EndSession(HWND window) {
+  std::vector<HWND> windows;
+  EnumThreadWindows(GetWindowThreadProcessId(window, nullptr), Collect,
+                    reinterpret_cast<LPARAM>(&windows));
+  bool agreed = true;
+  for (const HWND each : windows) {
+    DWORD_PTR answer = FALSE;
+    if (!SendMessageTimeoutW(each, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000,
+                             &answer) ||
+        answer == FALSE) {
+      agreed = false;
+    }
+  }
+  for (const HWND each : windows) {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(each, WM_ENDSESSION, agreed ? TRUE : FALSE, ENDSESSION_LOGOFF,
+                        SMTO_ABORTIFHUNG, 5000, &answer);
+  }
+  Print(agreed ? L"agreed" : L"refused");
+  return 0;
 }
 
 }  // namespace
@@ -163,10 +241,16 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring command = argc > 1 ? argv[1] : L"";
   // The commands about one window find it by its title (a message box by its
   // caption) first, waiting for it to appear.
-  const bool aboutAWindow = command == L"box" || command == L"window" || command == L"focus" ||
-                            command == L"syscommand" || command == L"name";
+  if (command == L"exists" && argc == 3) {
+    Print(FindWindowW(nullptr, argv[2]) != nullptr ? L"yes" : L"no");
+    return 0;
+  }
+  const bool aboutABox = command == L"box" || command == L"boxlayout";
+  const bool aboutAWindow = aboutABox || command == L"window" || command == L"focus" ||
+                            command == L"syscommand" || command == L"controls" ||
+                            command == L"endsession";
   if (aboutAWindow && argc >= 3) {
-    const HWND window = WaitForWindow(command == L"box" ? L"#32770" : nullptr, argv[2]);
+    const HWND window = WaitForWindow(aboutABox ? L"#32770" : nullptr, argv[2]);
     if (window == nullptr) {
       return 1;
     }
@@ -182,8 +266,14 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"syscommand" && argc == 4) {
       return SysCommand(window, argv[3]);
     }
-    if (command == L"name" && argc == 4) {
-      return Name(window, _wtoi(argv[3]));
+    if (command == L"boxlayout" && argc == 3) {
+      return BoxLayout(window);
+    }
+    if (command == L"controls" && argc == 3) {
+      return Controls(window);
+    }
+    if (command == L"endsession" && argc == 3) {
+      return EndSession(window);
     }
   }
   if (command == L"start" && argc == 4) {
@@ -192,6 +282,9 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"settingchange" && argc == 2) {
     return SettingChange();
   }
-  std::fputs("usage: probe box|window|focus|syscommand|start|settingchange|name ...\n", stderr);
+  std::fputs(
+      "usage: probe box|boxlayout|window|focus|controls|exists|syscommand|endsession|start|"
+      "settingchange ...\n",
+      stderr);
   return 2;
 }

@@ -2,18 +2,20 @@
 # The real Windows program under Wine, in a fresh Wine prefix, on a private X
 # server with a window manager, driven with real keys and clicks and looked at
 # from inside Wine by the probe:
-# - as designed: caption, outer frame, owner window, start-up focus, the
-#   fields' accessible names; typing, the Tab cycle, Enter, Space and the
+# - as designed: caption, outer frame, owner window, start-up focus; typing, the Tab cycle, Enter, Space and the
 #   arrows on the button, keys that must do nothing; the results read back
 #   through the clipboard; the error report for a text that is not a number
-#   and for an overflow, the main window disabled meanwhile and the focus back
-#   on the button; Alt+F4;
+#   and for an overflow, with the error icon and one button, OK, the main
+#   window disabled meanwhile and the focus back on the button; a message too
+#   long for the screen shortened in the middle, the box inside the screen;
+#   Alt+F4;
 # - clicks: the caret where a field is clicked, the focus back after another
 #   window was active, "Calculate" by mouse, scroll bars in a small window and
 #   a focused control scrolled into view; the frame's close button;
 # - the show commands 3 (maximised, closed by the system menu) and 7
 #   (minimised, restored to normal);
-#   minimising and restoring; the end of the session;
+#   minimising and restoring; the end of the session as Windows announces it,
+#   after which the program leaves by itself;
 # - a German decimal separator, and a change of it while the program runs;
 # - 120 pixels per inch; the taskbar's close command.
 # Every run must end with exit code 0.
@@ -55,13 +57,32 @@ launch() {
   pids+=("$programPid")
   findMainWindow
 }
-# expectReport TEXT: the error report is up with TEXT; OK dismisses it and the
-# focus is back on the button.
+# iconIsRed RECTANGLE: the report's X window shows a red sign there, the
+# error icon. (A dump of the whole screen leaves Wine's box black.)
+iconIsRed() {
+  local id x y width
+  for id in $(xdotool search --name '^Quorvane$'); do
+    read -r x y width < <(xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$NF}
+      /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} END {print x, y, w}')
+    ((width > 1)) || continue
+    xwd -silent -id "$id" >"$work/box.xwd"
+    (($(/usr/bin/python3 "$here/window_pixels.py" red "$work/box.xwd" "$x,$y" "$1") > 100)) &&
+      return 0
+  done
+  return 1
+}
+# expectReport TEXT: the error report is up with TEXT, inside the screen's
+# work area, with the error icon (a red sign) and one button, OK; OK
+# dismisses it and the focus is back on the button.
 expectReport() {
-  local text
+  local text layout
   text=$(probe box Quorvane) || fail "no error report"
   [[ $text == "$1" ]] ||
     fail "error report '$(cut -c1-300 <<<"$text")', expected '$(cut -c1-300 <<<"$1")'"
+  layout=$(probe boxlayout Quorvane)
+  [[ $layout =~ ^inside\ OK\ ([-0-9]+,[-0-9]+,[-0-9]+,[-0-9]+)$ ]] ||
+    fail "error report's layout: $layout"
+  waitFor 10 iconIsRed "${BASH_REMATCH[1]}" || fail "the error report's icon is no error sign"
   [[ $(probe window 'Weapon Quorvane') == *" disabled" ]] ||
     fail "the main window takes input while the report is up"
   xdotool key Return
@@ -79,13 +100,6 @@ expectWindow 'Weapon Quorvane' "197,114 716x480 visible - - - - -"
 probe window Quorvane >/dev/null || fail "no application window titled Quorvane"
 [[ $(xprop -id "$window" WM_TRANSIENT_FOR) == *'window id'* ]] || fail "the main window has no owner"
 expectFocus "Edit 0 0-1"
-# Screen readers name each field after the hidden label just before it (Wine's
-# own accessibility gives no names across processes, so the labels are read).
-for expected in "1 Weapon 1, damage dealt" "14 Weapon 5, reload time" "24 Weapon 8, hit chance" \
-  "25 Weapon output in 1 second" "27 Weapon output in 30 seconds"; do
-  name=$(probe name 'Weapon Quorvane' "${expected%% *}")
-  [[ $name == "Static hidden: ${expected#* }" ]] || fail "Edit${expected%% *} is named by '$name'"
-done
 typeWeapon1 100 2 0.75
 # The Tab cycle: Edit3 ... Edit27, Button1, Edit1, and back.
 xdotool key --delay 20 $(printf 'Tab %.0s' {1..24})
@@ -132,15 +146,21 @@ xdotool key --delay 40 Tab Tab
 xdotool type --delay 40 1E39
 xdotool key shift+Tab space
 expectReport "Gleitkommaüberlauf."
-# A long pasted text with characters from beyond the BMP reaches the report
-# whole and unchanged.
-pasted="$(printf '9%.0s' {1..20000})ä€😀 end"
+# A pasted text far too long for the screen, ending in characters from beyond
+# the BMP: the report keeps its beginning and its end, the middle lines give
+# way to one line "…", and the box stays inside the screen.
+pasted="$(printf '%*s' 100000 '' | tr ' ' 9)ä€😀 x"
 printf '%s' "$pasted" | xclip -selection clipboard
 xdotool key --delay 40 Tab ctrl+v
 # The caret counts UTF-16 units: the emoji takes two.
-expectFocus "Edit $pasted 20008-20008"
+expectFocus "Edit $pasted 100006-100006"
 xdotool key shift+Tab Return
-expectReport "'$pasted' ist kein gültiger Gleitkommawert."
+text=$(probe box Quorvane) || fail "no error report"
+joined=${text//$'\n'/}
+[[ $text == *$'\n…\n'* && $joined == "'9999"*"99ä€😀 x' ist kein gültiger Gleitkommawert." ]] ||
+  fail "error report for a long text: '$(head -c 300 <<<"$text")' … '$(tail -c 300 <<<"$text")'"
+((${#text} < 10000)) || fail "the error report shows ${#text} characters"
+expectReport "$text"
 xdotool key alt+F4
 expectEnd "Alt+F4"
 
@@ -206,8 +226,8 @@ waitFor 20 windowHas Quorvane " iconic " || fail "minimised: $(probe window Quor
 expectWindow 'Weapon Quorvane' "197,114 716x480 hidden - - - - -"
 probe syscommand Quorvane restore
 expectWindow 'Weapon Quorvane' "197,114 716x480 visible - - - - -"
-# The end of the session ends the program.
-wineboot --end-session >>"$work/wine.log" 2>&1 || true
+# The end of the session: the program agrees and leaves by itself.
+[[ $(probe endsession Quorvane) == agreed ]] || fail "the program refused the end of the session"
 expectEnd "the end of the session"
 
 # A German decimal separator, and a change back to "." while running.

@@ -4,11 +4,13 @@
 #include <array>
 #include <string>
 
+#include "calc/errors.h"
 #include "calc/number_text.h"
 #include "ui/decimal_symbol.h"
-#include "ui/report_text.h"
 #include "ui/win32/forms.h"
+#include "ui/win32/report_box.h"
 #include "ui/win32/text.h"
+#include "ui/win32/window_proc.h"
 
 TApplication* Application = nullptr;
 
@@ -76,17 +78,7 @@ void ReadDecimalSymbol() {
 }
 
 TApplication::TApplication() {
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = OwnedWindowProc<TApplication>;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconW(instance, L"MAINICON");
-  windowClass.hIconSm =
-      static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
-  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-  windowClass.lpszClassName = kWindowClass;
-  RegisterClassExW(&windowClass);
+  RegisterWindowClass(kWindowClass, OwnedWindowProc<TApplication>, 0, nullptr);
 
   // A window of no size in the middle of the screen: it carries the taskbar
   // button, while the main window, which it owns, has none of its own.
@@ -94,7 +86,10 @@ TApplication::TApplication() {
   const int top = GetSystemMetrics(SM_CYSCREEN) / 2;
   handle_ = CreateWindowExW(0, kWindowClass, ProvisionalTitle().c_str(),
                             WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-                            left, top, 0, 0, nullptr, nullptr, instance, this);
+                            left, top, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  if (handle_ == nullptr) {
+    throw quorvane::Exception("Anwendungsfenster konnte nicht erzeugt werden");
+  }
   ReadDecimalSymbol();
 }
 
@@ -116,7 +111,9 @@ std::wstring TApplication::Title() const {
   return std::wstring(title.data(), static_cast<std::size_t>(std::max(length, 0)));
 }
 
-void TApplication::SetTitle(const std::wstring& title) { SetWindowTextW(handle_, title.c_str()); }
+void TApplication::SetTitle(std::string_view utf8) {
+  SetWindowTextW(handle_, WideText(utf8).c_str());
+}
 
 void TApplication::Adopt(std::unique_ptr<TForm> form) {
   if (mainForm_ == nullptr) {
@@ -193,18 +190,14 @@ void TApplication::Restore() {
   }
 }
 
-void TApplication::ShowException(const quorvane::Exception& error) {
-  ShowErrorText(error.Message());
-}
-
 void TApplication::ShowErrorText(std::string_view message) noexcept {
   try {
-    const std::wstring text = WideText(quorvane::ui::ReportText(message));
+    const std::wstring text = FittedReportText(handle_, message);
     const std::wstring caption = Title();
     const HWND active = GetActiveWindow();
     std::vector<HWND> disabled;
     EnumThreadWindows(GetCurrentThreadId(), DisableWindow, reinterpret_cast<LPARAM>(&disabled));
-    MessageBoxW(handle_, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+    ShowReportBox(handle_, caption, text);
     for (const HWND window : disabled) {
       if (IsWindow(window)) {
         EnableWindow(window, TRUE);

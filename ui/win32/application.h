@@ -5,21 +5,21 @@
 
 #include <windows.h>
 
-#include <exception>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "calc/errors.h"
+#include "ui/guard.h"
 
 class TForm;
 
 class TApplication {
  public:
   // Creates the application window, hidden, under the provisional title, and
-  // reads the decimal separator.
+  // reads the decimal separator. Throws an Exception when Windows refuses the
+  // window.
   TApplication();
   ~TApplication();
   TApplication(const TApplication&) = delete;
@@ -33,7 +33,7 @@ class TApplication {
   // The application window's text: the taskbar button's label and every
   // error report's caption.
   std::wstring Title() const;
-  void SetTitle(const std::wstring& title);
+  void SetTitle(std::string_view utf8);
 
   // Creates a window of class Form owned by the application into reference,
   // which holds the object from its allocation on and is null again if the
@@ -70,7 +70,6 @@ class TApplication {
   // The error report: the message box with the error's text under the title,
   // every other window of the application disabled while it is up, the
   // window that was active before active again afterwards.
-  void ShowException(const quorvane::Exception& error);
   void ShowErrorText(std::string_view message) noexcept;
 
  private:
@@ -95,31 +94,10 @@ extern TApplication* Application;
 // handled. No exception ever unwinds into the window system.
 template <class Handler>
 LRESULT GuardMessage(Handler&& handler) noexcept {
-  try {
-    return handler();
-  } catch (const quorvane::EAbort&) {
-  } catch (const quorvane::Exception& error) {
-    Application->ShowErrorText(error.Message());
-  } catch (const std::exception& error) {
-    Application->ShowErrorText(error.what());
-  }
-  return 0;
-}
-
-// The window procedure of a window class each of whose windows belongs to one
-// object of Owner, handed over as the creation parameter: the messages of
-// that object's window go to its HandleWindowMessage inside the error guard.
-template <class Owner>
-LRESULT CALLBACK OwnedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* owner = reinterpret_cast<Owner*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (owner == nullptr || owner->Handle() != window) {
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  return GuardMessage([&] { return owner->HandleWindowMessage(message, wParam, lParam); });
+  LRESULT result = 0;
+  quorvane::ui::Guard([&] { result = handler(); },
+                      [](const std::string& message) { Application->ShowErrorText(message); });
+  return result;
 }
 
 // The show command of the process's start-up information, 10 (show default)

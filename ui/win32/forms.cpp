@@ -1,11 +1,14 @@
 #include "ui/win32/forms.h"
 
+#include <uxtheme.h>
+
 #include <algorithm>
+#include <string>
 
 #include "calc/errors.h"
 #include "ui/scaling.h"
 #include "ui/win32/application.h"
-#include "ui/win32/text.h"
+#include "ui/win32/window_proc.h"
 
 namespace {
 
@@ -13,25 +16,6 @@ constexpr wchar_t kWindowClass[] = L"TForm";
 // How far one step of a scroll bar's arrow moves the controls.
 constexpr int kScrollLine = 8;
 constexpr int kFirstControlId = 1000;
-
-void RegisterWindowClass(WNDPROC windowProc) {
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW windowClass{};
-  if (GetClassInfoExW(instance, kWindowClass, &windowClass)) {
-    return;
-  }
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.style = CS_DBLCLKS;
-  windowClass.lpfnWndProc = windowProc;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconW(instance, L"MAINICON");
-  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = kWindowClass;
-  if (RegisterClassExW(&windowClass) == 0) {
-    throw quorvane::Exception("Fensterklasse konnte nicht registriert werden");
-  }
-}
 
 int ScreenPixelsPerInch() {
   const HDC screen = GetDC(nullptr);
@@ -42,23 +26,24 @@ int ScreenPixelsPerInch() {
 
 bool KeyDown(int key) { return GetKeyState(key) < 0; }
 
+quorvane::ui::AutoSize AutoSizeOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::kEdit:
+      return quorvane::ui::AutoSize::kField;
+    case ControlKind::kLabel:
+      return quorvane::ui::AutoSize::kLabel;
+    case ControlKind::kButton:
+      break;
+  }
+  return quorvane::ui::AutoSize::kNone;
+}
+
 }  // namespace
-
-std::string FieldText(HWND field) {
-  const int length = GetWindowTextLengthW(field);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  const int copied = GetWindowTextW(field, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(std::max(copied, 0)));
-  return Utf8Text(text);
-}
-
-void SetFieldText(HWND field, std::string_view text) {
-  SetWindowTextW(field, WideText(text).c_str());
-}
 
 TForm::TForm(TApplication* owner, const FormDesign& design, std::span<const ControlDesign> controls)
     : owner_(owner) {
-  RegisterWindowClass(OwnedWindowProc<TForm>);
+  RegisterWindowClass(kWindowClass, OwnedWindowProc<TForm>, CS_DBLCLKS,
+                      reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
   // Left, top, width and height are those of the outer frame.
   handle_ =
       CreateWindowExW(0, kWindowClass, design.caption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
@@ -67,17 +52,28 @@ TForm::TForm(TApplication* owner, const FormDesign& design, std::span<const Cont
   if (handle_ == nullptr) {
     throw quorvane::Exception("Fenster konnte nicht erzeugt werden");
   }
-  CreateControls(design, controls);
-  UpdateScrollBars();
+  try {
+    CreateControls(design, controls);
+    UpdateScrollBars();
+  } catch (...) {
+    // No destructor runs for an object whose construction failed: the window
+    // must not outlive this object, nor point at it.
+    DestroyHandles();
+    throw;
+  }
 }
 
-TForm::~TForm() {
+TForm::~TForm() { DestroyHandles(); }
+
+void TForm::DestroyHandles() noexcept {
   if (handle_ != nullptr) {
     SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
     DestroyWindow(handle_);
+    handle_ = nullptr;
   }
   if (font_ != nullptr) {
     DeleteObject(font_);
+    font_ = nullptr;
   }
 }
 
@@ -93,29 +89,34 @@ void TForm::CreateControls(const FormDesign& design, std::span<const ControlDesi
   const HGDIOBJ oldFont = SelectObject(dc, font_);
   SIZE zero{};
   GetTextExtentPoint32W(dc, L"0", 1, &zero);
-  const int textHeight = zero.cy;
+  const quorvane::ui::TextMetrics metrics{static_cast<int>(zero.cy), design.textHeight,
+                                          design.autoSizeBorder};
+  std::vector<quorvane::ui::DesignBounds> placed;
+  for (const ControlDesign& control : controls) {
+    const std::wstring text = control.text != nullptr ? control.text : L"";
+    SIZE caption{};
+    if (control.kind == ControlKind::kLabel) {
+      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &caption);
+    }
+    placed.push_back(quorvane::ui::DisplayBounds(
+        {control.left, control.top, control.width, control.height}, AutoSizeOf(control.kind),
+        metrics, static_cast<int>(caption.cx)));
+  }
+  SelectObject(dc, oldFont);
+  ReleaseDC(handle_, dc);
+  const quorvane::ui::Extent extent = quorvane::ui::ScrollExtent(placed);
+  extentRight_ = extent.width;
+  extentBottom_ = extent.height;
 
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   for (std::size_t i = 0; i < controls.size(); ++i) {
     const ControlDesign& control = controls[i];
-    quorvane::ui::DesignBounds bounds{control.left, control.top, control.width, control.height};
-    if (textHeight != design.textHeight) {
-      bounds = quorvane::ui::ScaledBounds(bounds, textHeight, design.textHeight);
-    }
-    auto [left, top, width, height] = bounds;
-    const std::wstring text = control.text != nullptr ? control.text : L"";
-    if (control.kind == ControlKind::kEdit) {
-      height = textHeight + design.autoSizeBorder;
-    } else if (control.kind == ControlKind::kLabel) {
-      SIZE size{};
-      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-      width = size.cx;
-      height = textHeight;
-    }
+    const auto [left, top, width, height] = placed[i];
+    const wchar_t* text = control.text != nullptr ? control.text : L"";
 
     // A screen reader names a field after the static text just before it in
     // the z-order; that text is the control's accessible name, never shown.
-    if (control.accessibleName != nullptr && text != control.accessibleName) {
+    if (control.accessibleName != nullptr && std::wstring_view(text) != control.accessibleName) {
       const HWND name =
           CreateWindowExW(0, L"STATIC", control.accessibleName, WS_CHILD | SS_LEFT | SS_NOPREFIX,
                           left, top, 0, 0, handle_, nullptr, instance, nullptr);
@@ -141,11 +142,9 @@ void TForm::CreateControls(const FormDesign& design, std::span<const ControlDesi
     }
     const auto id = static_cast<INT_PTR>(kFirstControlId + static_cast<int>(i));
     const HWND window =
-        CreateWindowExW(extendedStyle, windowClass, text.c_str(), style, left, top, width, height,
-                        handle_, reinterpret_cast<HMENU>(id), instance, nullptr);
+        CreateWindowExW(extendedStyle, windowClass, text, style, left, top, width, height, handle_,
+                        reinterpret_cast<HMENU>(id), instance, nullptr);
     if (window == nullptr) {
-      SelectObject(dc, oldFont);
-      ReleaseDC(handle_, dc);
       throw quorvane::Exception("Steuerelement konnte nicht erzeugt werden");
     }
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
@@ -153,13 +152,16 @@ void TForm::CreateControls(const FormDesign& design, std::span<const ControlDesi
       // Fields take text of any length.
       SendMessageW(window, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
     }
+    if (control.kind != ControlKind::kLabel) {
+      // Fields sunken and the button raised in three dimensions, as the
+      // design draws them, also under a visual style that would draw them
+      // flat: a class list that names no class of the style leaves the
+      // control without one. (An empty one is not stored everywhere.)
+      SetWindowTheme(window, L" ", L" ");
+    }
     controls_.push_back(window);
     kinds_.push_back(control.kind);
-    extentRight_ = std::max(extentRight_, left + width);
-    extentBottom_ = std::max(extentBottom_, top + height);
   }
-  SelectObject(dc, oldFont);
-  ReleaseDC(handle_, dc);
 
   std::vector<std::pair<int, HWND>> order;
   for (std::size_t i = 0; i < controls.size(); ++i) {
@@ -177,23 +179,17 @@ void TForm::SetOnClick(HWND button, std::function<void()> handler) {
   onClick_.emplace_back(button, std::move(handler));
 }
 
-bool TForm::IsButton(HWND control) const {
+bool TForm::Is(HWND control, ControlKind kind) const {
   const auto found = std::find(controls_.begin(), controls_.end(), control);
   return found != controls_.end() &&
-         kinds_[static_cast<std::size_t>(found - controls_.begin())] == ControlKind::kButton;
-}
-
-bool TForm::IsField(HWND control) const {
-  const auto found = std::find(controls_.begin(), controls_.end(), control);
-  return found != controls_.end() &&
-         kinds_[static_cast<std::size_t>(found - controls_.begin())] == ControlKind::kEdit;
+         kinds_[static_cast<std::size_t>(found - controls_.begin())] == kind;
 }
 
 bool TForm::PreProcessMessage(MSG& message) {
   if (message.hwnd == nullptr || GetParent(message.hwnd) != handle_) {
     return false;
   }
-  if (message.message == WM_LBUTTONDOWN && IsField(message.hwnd)) {
+  if (message.message == WM_LBUTTONDOWN && Is(message.hwnd, ControlKind::kEdit)) {
     // A field entered by a click keeps the caret where the click put it.
     clickedField_ = message.hwnd;
     DispatchMessageW(&message);
@@ -204,7 +200,7 @@ bool TForm::PreProcessMessage(MSG& message) {
     return false;
   }
   const HWND control = message.hwnd;
-  const bool onButton = IsButton(control);
+  const bool onButton = Is(control, ControlKind::kButton);
   const bool shift = KeyDown(VK_SHIFT);
   const bool ctrl = KeyDown(VK_CONTROL);
   const bool alt = KeyDown(VK_MENU);
@@ -264,10 +260,18 @@ void TForm::MoveFocus(HWND from, int step) {
 
 void TForm::ControlFocused(HWND control) {
   lastFocus_ = control;
-  if (IsField(control) && control != clickedField_) {
+  if (Is(control, ControlKind::kEdit) && control != clickedField_) {
     SendMessageW(control, EM_SETSEL, 0, -1);
   }
   ScrollIntoView(control);
+}
+
+void TForm::FocusLastControl() {
+  if (lastFocus_ != nullptr) {
+    SetFocus(lastFocus_);
+  } else if (!tabOrder_.empty()) {
+    SetFocus(tabOrder_.front());
+  }
 }
 
 LRESULT TForm::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -277,6 +281,9 @@ LRESULT TForm::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       const auto control = reinterpret_cast<HWND>(lParam);
       switch (HIWORD(wParam)) {
         case BN_CLICKED:
+        // The second press of a double click, which a button that notifies
+        // its focus reports this way, is a press like any other.
+        case BN_DOUBLECLICKED:
           for (const auto& [button, handler] : onClick_) {
             if (button == control) {
               handler();
@@ -309,13 +316,11 @@ LRESULT TForm::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       // The focus goes back to the control that had it, at first to the first
       // one in the tab order.
       if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) {
-        SetFocus(lastFocus_ != nullptr ? lastFocus_ : tabOrder_.front());
+        FocusLastControl();
       }
       return 0;
     case WM_SETFOCUS:
-      if (!tabOrder_.empty()) {
-        SetFocus(lastFocus_ != nullptr ? lastFocus_ : tabOrder_.front());
-      }
+      FocusLastControl();
       return 0;
     case WM_SIZE:
       if (wParam != SIZE_MINIMIZED) {

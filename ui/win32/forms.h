@@ -7,8 +7,7 @@
 
 #include <functional>
 #include <span>
-#include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ui/win32/design.h"
@@ -44,8 +43,10 @@ class TForm {
   friend LRESULT CALLBACK OwnedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls(const FormDesign& design, std::span<const ControlDesign> controls);
-  bool IsButton(HWND control) const;
-  bool IsField(HWND control) const;
+  void DestroyHandles() noexcept;
+  // Whether control is one of this form's controls of kind.
+  bool Is(HWND control, ControlKind kind) const;
+  void FocusLastControl();
   void MoveFocus(HWND from, int step);
   void ControlFocused(HWND control);
   void UpdateScrollBars();
@@ -68,8 +69,3 @@ class TForm {
   int scrollY_ = 0;
   bool updatingScrollBars_ = false;
 };
-
-// A field's whole text as UTF-8, exactly as shown.
-std::string FieldText(HWND field);
-// Replaces a field's whole text with text (UTF-8).
-void SetFieldText(HWND field, std::string_view text);

@@ -1,22 +1,33 @@
-// The entry function: titles the application, creates the main window and
-// runs the event loop, all inside one error guard.
+// The entry function: builds the application object, then titles the
+// application, creates the main window and runs the event loop, each inside
+// the one error guard; an error is reported and the process still ends with
+// exit code 0.
 #include <windows.h>
 
-#include "calc/errors.h"
+#include <optional>
+#include <string>
+
+#include "ui/entry.h"
+#include "ui/guard.h"
 #include "ui/win32/application.h"
+#include "ui/win32/report_box.h"
+#include "ui/win32/text.h"
 #include "ui/win32/unit1.h"
 
 int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*commandLine*/,
                     int /*showCommand*/) {
-  TApplication application;
-  Application = &application;
-  try {
-    Application->Initialize();
-    Application->SetTitle(L"Quorvane");
-    Application->CreateForm(Form1);
-    Application->Run();
-  } catch (const quorvane::Exception& error) {
-    Application->ShowException(error);
+  std::optional<TApplication> application;
+  // Without an application window there is no title to read: the report is
+  // a plain box under the application's title, owned by nobody.
+  const bool built =
+      quorvane::ui::Guard([&] { application.emplace(); },
+                          [](const std::string& message) {
+                            ShowReportBox(nullptr, WideText(quorvane::ui::kApplicationTitle),
+                                          FittedReportText(nullptr, message));
+                          });
+  if (!built) {
+    return 0;
   }
-  return 0;
+  Application = &*application;
+  return quorvane::ui::RunMainWindow<TForm1>(*application, Form1);
 }

@@ -1,7 +1,6 @@
 #include "ui/win32/text.h"
 
-#include <windows.h>
-
+#include <algorithm>
 #include <climits>
 #include <stdexcept>
 
@@ -36,4 +35,16 @@ std::string Utf8Text(std::wstring_view wide) {
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), Length(wide.size()), utf8.data(), length, nullptr,
                       nullptr);
   return utf8;
+}
+
+std::string FieldText(HWND field) {
+  const int length = GetWindowTextLengthW(field);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int copied = GetWindowTextW(field, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(std::max(copied, 0)));
+  return Utf8Text(text);
+}
+
+void SetFieldText(HWND field, std::string_view text) {
+  SetWindowTextW(field, WideText(text).c_str());
 }

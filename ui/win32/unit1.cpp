@@ -3,10 +3,40 @@
 #include <array>
 #include <string>
 
-#include "calc/weapon_output.h"
+#include "ui/button1_click.h"
+#include "ui/win32/text.h"
 #include "ui/win32/unit1_design.h"
 
 TForm1* Form1 = nullptr;
+
+namespace {
+
+// The window's fields by their number, Edit1 to Edit27.
+class TForm1Fields final : public quorvane::ui::FieldAccess {
+ public:
+  explicit TForm1Fields(const TForm1& form) : form_(form) {}
+
+  std::string FieldText(int number) const override { return ::FieldText(Field(number)); }
+  void SetFieldText(int number, const std::string& text) override {
+    ::SetFieldText(Field(number), text);
+  }
+
+ private:
+  HWND Field(int number) const {
+    static constexpr std::array<HWND TForm1::*, 27> kFields{
+        &TForm1::Edit1,  &TForm1::Edit2,  &TForm1::Edit3,  &TForm1::Edit4,  &TForm1::Edit5,
+        &TForm1::Edit6,  &TForm1::Edit7,  &TForm1::Edit8,  &TForm1::Edit9,  &TForm1::Edit10,
+        &TForm1::Edit11, &TForm1::Edit12, &TForm1::Edit13, &TForm1::Edit14, &TForm1::Edit15,
+        &TForm1::Edit16, &TForm1::Edit17, &TForm1::Edit18, &TForm1::Edit19, &TForm1::Edit20,
+        &TForm1::Edit21, &TForm1::Edit22, &TForm1::Edit23, &TForm1::Edit24, &TForm1::Edit25,
+        &TForm1::Edit26, &TForm1::Edit27};
+    return form_.*kFields.at(static_cast<std::size_t>(number - 1));
+  }
+
+  const TForm1& form_;
+};
+
+}  // namespace
 
 TForm1::TForm1(TApplication* owner) : TForm(owner, kTForm1Design, kTForm1Controls) {
   for (std::size_t i = 0; i < std::size(kTForm1Members); ++i) {
@@ -16,15 +46,6 @@ TForm1::TForm1(TApplication* owner) : TForm(owner, kTForm1Design, kTForm1Control
 }
 
 void TForm1::Button1Click(HWND /*sender*/) {
-  const std::array<HWND, 24> inputs{Edit1,  Edit2,  Edit3,  Edit4,  Edit5,  Edit6,  Edit7,  Edit8,
-                                    Edit9,  Edit10, Edit11, Edit12, Edit13, Edit14, Edit15, Edit16,
-                                    Edit17, Edit18, Edit19, Edit20, Edit21, Edit22, Edit23, Edit24};
-  std::array<std::string, 24> texts;
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    texts[i] = FieldText(inputs[i]);
-  }
-  const std::array<std::string, 3> outputs = quorvane::CalculateOutputs(texts);
-  SetFieldText(Edit25, outputs[0]);
-  SetFieldText(Edit26, outputs[1]);
-  SetFieldText(Edit27, outputs[2]);
+  TForm1Fields fields(*this);
+  quorvane::ui::Button1Click(fields);
 }

@@ -1,0 +1,22 @@
+# The Wine prefix that the Windows programs and their tests run in, set up in
+# one place. Source it: it tells Wine not to look for Mono or Gecko (there is
+# no network) and to stay quiet, and defines makeWinePrefix.
+
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+
+# makeWinePrefix FOLDER: a fresh Wine prefix in FOLDER, exported as
+# WINEPREFIX, with the program's design font, Wine drawing the windows'
+# frames itself (so that an X window is the whole outer frame), and "." as
+# the decimal separator.
+makeWinePrefix() {
+  export WINEPREFIX=$1
+  wineboot -i || return 1
+  # Debian's Wine keeps its own fonts (MS Sans Serif among them) outside the
+  # prefix.
+  if [[ -d /usr/share/wine/fonts ]]; then
+    ln -sf /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+  fi
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f &&
+    wine reg add 'HKCU\Control Panel\International' /v sDecimal /d . /f
+}
