@@ -95,7 +95,8 @@ def WideStyle(form, controls, wideCss):
                  width, height, fontPixels, Property(form, "fontName", "string"))]
     for control in controls:
         x, y, w, h = control["rect"]
-        rules.append("#%s{left:%dpx;top:%dpx;width:%dpx;height:%dpx}" % (control["name"], x, y, w, h))
+        rules.append("#ClientArea>#%s{left:%dpx;top:%dpx;width:%dpx;height:%dpx}" % (
+            control["name"], x, y, w, h))
     return "@media (min-width:%dpx){\n%s\n}" % (width, "\n".join(rules))
 
 
