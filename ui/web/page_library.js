@@ -104,9 +104,9 @@ mergeInto(LibraryManager.library, {
     }
 
     // A press outside the controls keeps the focus where it is, as in the
-    // window.
+    // window; beside the report, that is on OK.
     document.addEventListener('mousedown', function (event) {
-      if (!event.target.closest('input, button, dialog')) event.preventDefault();
+      if (!event.target.closest('input, button')) event.preventDefault();
     });
 
     window.addEventListener('languagechange', function () { _LanguageChanged(); });
@@ -151,21 +151,31 @@ mergeInto(LibraryManager.library, {
     return Math.floor((document.documentElement.clientHeight - 160) / lineHeight);
   },
 
-  PageCharacterWidth__deps: ['$Page'],
-  PageCharacterWidth: function (code) {
+  // The width of text in the report's font, in whole pixels; a tab reaches
+  // at most to the next stop, eight spaces on.
+  $PageMeasure__deps: ['$Page'],
+  $PageMeasure: function (text) {
     if (!Page.widths) {
       var context = document.createElement('canvas').getContext('2d');
       context.font = getComputedStyle(Page.reportText).font;
       Page.widths = {context: context, known: new Map()};
     }
-    var width = Page.widths.known.get(code);
+    var width = Page.widths.known.get(text);
     if (width === undefined) {
-      // A tab reaches at most to the next stop, eight spaces on.
-      var text = code === 9 ? '        ' : String.fromCodePoint(code);
-      width = Math.ceil(Page.widths.context.measureText(text).width);
-      Page.widths.known.set(code, width);
+      width = Math.ceil(Page.widths.context.measureText(text.replace('\t', '        ')).width);
+      Page.widths.known.set(text, width);
     }
     return width;
+  },
+
+  PageCharacterWidth__deps: ['$PageMeasure'],
+  PageCharacterWidth: function (code) {
+    return PageMeasure(String.fromCodePoint(code));
+  },
+
+  PageTextWidth__deps: ['$PageMeasure', '$PageText'],
+  PageTextWidth: function (text, length) {
+    return PageMeasure(PageText(text, length));
   },
 
   PageShowReport__deps: ['$Page', '$PageText'],
