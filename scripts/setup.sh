@@ -20,6 +20,9 @@
 #   fuzz      build, and clang 14 with libFuzzer and the sanitizer run-times
 #   windows   build and ui-tests, and MinGW-w64, NSIS and Wine: the Windows
 #             program, its installer and their tests
+#   web       build, and Emscripten with Node.js, GoogleTest's sources,
+#             Chromium with its WebDriver and Debian's Python with selenium:
+#             the page, its tests and its benchmark
 #   test      all of the above: everything scripts/test.sh runs
 #
 # --list prints the packages of the groups instead of installing them.
@@ -75,9 +78,17 @@ addGroup() {
       addGroup ui-tests
       packages+=(g++-mingw-w64-x86-64-posix googletest python3 nsis wine wine64 fonts-wine)
       ;;
+    web)
+      # Emscripten (its JavaScript optimiser needs acorn) and Debian's
+      # Node.js to run the core's tests; Debian's Chromium, chromedriver and
+      # selenium for Debian's own Python to drive the page
+      addGroup build
+      packages+=(emscripten node-acorn nodejs googletest chromium chromium-driver python3
+        python3-selenium)
+      ;;
     test)
       local group
-      for group in dev ui-tests desktop package portable fuzz windows; do
+      for group in dev ui-tests desktop package portable fuzz windows web; do
         addGroup "$group"
       done
       ;;

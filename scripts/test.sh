@@ -2,7 +2,8 @@
 # Sets up a fresh Debian 12 machine with everything, builds everything with
 # warnings as errors (the ci preset) and runs the whole test suite, the tests
 # labelled slow included; then the Debian package, the core on the x86 unit
-# and on aarch64, Windows under Wine, the sanitizers and the fuzz corpora.
+# and on aarch64, Windows under Wine, the page in the browser, the sanitizers
+# and the fuzz corpora.
 # Each build is a workflow preset of CMakePresets.json: configure, build and
 # test (cmake --workflow --preset NAME), in build/NAME.
 set -euo pipefail
@@ -26,6 +27,10 @@ cmake --workflow --preset aarch64
 # Windows: the core's suite, the Windows program and its installer,
 # cross-built with MinGW-w64 and run under Wine.
 bash scripts/test-windows.sh
+
+# The browser: the core's suite under Node.js and the page in headless
+# Chromium, compiled to WebAssembly with Emscripten.
+bash scripts/test-web.sh
 
 # The same suite again under AddressSanitizer and UndefinedBehaviorSanitizer
 # (each stops its test at the first report), then the fuzz targets, built

@@ -78,7 +78,7 @@ class Operands {
         return Random(kMaxBiased - 140, kMaxBiased);  // next to the overflow
       case 12:
       case 13: {
-        ExtendedBits factor = factors_[Below(factors_.size())];
+        ExtendedBits factor = factors_[static_cast<std::size_t>(Below(factors_.size()))];
         if (Below(2) == 0)
           factor = ExtendedBits::Pack(true, factor.BiasedExponent(), factor.significand);
         return factor;

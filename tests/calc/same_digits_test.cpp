@@ -93,8 +93,8 @@ std::string RandomText(Operands& operands) {
     text += "e" + std::to_string(exponent);
   }
   if (operands.Below(20) == 0) {
-    const std::uint64_t at = operands.Below(text.size() + 1);
-    text.insert(at, 1, kOdd[operands.Below(sizeof kOdd - 1)]);
+    const auto at = static_cast<std::size_t>(operands.Below(text.size() + 1));
+    text.insert(at, 1, kOdd[static_cast<std::size_t>(operands.Below(sizeof kOdd - 1))]);
   }
   return text;
 }

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# The browser: the core, its whole test suite and the page compiled to
+# WebAssembly with Emscripten (preset web), then every test: the core's suite
+# under Node.js with the same digits as the other builds, and the page driven
+# in Debian's headless Chromium.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh web
+
+cmake --workflow --preset web

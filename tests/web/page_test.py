@@ -1,0 +1,488 @@
+#!/usr/bin/python3
+"""The page quorvane.html in headless Chromium, driven through real key and
+mouse events: its design, the focus and keys, the calculation, the error
+report, the browser's language, a phone's screen and the accessible names.
+
+usage: page_test.py PAGE_HTML [TEST_CLASS ...]
+"""
+import json
+import os
+import re
+import sys
+import time
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+from browser import Browser
+
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+sys.path.insert(0, os.path.join(SOURCE, "ui", "web"))
+from page_from_design import Controls  # noqa: E402
+
+PAGE = None  # the page under test, from the command line
+
+CYCLE = ["Edit%d" % n for n in range(1, 28)] + ["Button1"]
+WEAPON_1 = ("100", "2", "0.75")
+WEAPON_1_OUTPUTS = ["37.5", "375", "1125"]
+
+
+def Design():
+    root = ElementTree.parse(os.path.join(SOURCE, "ui", "unit1.ui")).getroot()
+    return Controls(root)
+
+
+def WorkedCalculations():
+    """The worked calculations of the core's own test, read from its table:
+    (name, the 24 field texts, the three outputs) for each row that sets its
+    fields in the table itself."""
+    with open(os.path.join(SOURCE, "tests", "calc", "weapon_output_test.cpp"),
+              encoding="utf-8") as source:
+        text = source.read()
+    table = text[text.index("const Calculation calculations[] = {"):]
+    table = table[:table.index("\n  };")]
+    rows = []
+    row = re.compile(r'\{"([^"]*)",\s*Form\(\{(.*?)\}\),\s*\{"([^"]*)",\s*"([^"]*)",\s*"([^"]*)"\}\}',
+                     re.DOTALL)
+    for match in row.finditer(table):
+        fields = ["0"] * 24
+        for index, value in re.findall(r'\{(\d+),\s*"([^"]*)"\}', match.group(2)):
+            fields[int(index)] = value
+        rows.append((match.group(1), fields, [match.group(3), match.group(4), match.group(5)]))
+    return rows
+
+
+class PageTestCase(unittest.TestCase):
+    """One browser for the class; each test opens the page anew."""
+    browserOptions = {}
+
+    @classmethod
+    def setUpClass(cls):
+        cls.browser = Browser(**cls.browserOptions)
+        cls.driver = cls.browser.driver
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.Quit()
+
+    def setUp(self):
+        self.browser.Open(PAGE)
+        self.WaitUntil(lambda: self.Script("return performance.getEntriesByName("
+                                           "'quorvane-ready').length") == 1, "the page is ready")
+
+    def WaitUntil(self, condition, what, timeout=5):
+        deadline = time.monotonic() + timeout
+        while not condition():
+            if time.monotonic() > deadline:
+                self.fail("timed out waiting until " + what)
+            time.sleep(0.02)
+
+    def Script(self, script, *arguments):
+        return self.driver.execute_script(script, *arguments)
+
+    def Element(self, name):
+        return self.driver.find_element(By.ID, name)
+
+    def Focused(self):
+        return self.Script("return document.activeElement.id")
+
+    def Value(self, name):
+        return self.Element(name).get_property("value")
+
+    def Values(self, names):
+        return [self.Value(name) for name in names]
+
+    def Outputs(self):
+        return self.Values(["Edit25", "Edit26", "Edit27"])
+
+    def AllTexts(self):
+        return self.Values(["Edit%d" % n for n in range(1, 28)])
+
+    def Keys(self, *keys, modifier=None):
+        actions = ActionChains(self.driver)
+        if modifier:
+            actions.key_down(modifier)
+        actions.send_keys(*keys)
+        if modifier:
+            actions.key_up(modifier)
+        actions.perform()
+
+    def Replace(self, name, text):
+        """Clicks into field name, selects its whole text and types text."""
+        self.Element(name).click()
+        self.Keys("a", modifier=Keys.CONTROL)
+        self.Keys(text)
+
+    def Selection(self, name):
+        return self.Script("var e = document.getElementById(arguments[0]);"
+                           "return [e.selectionStart, e.selectionEnd]", name)
+
+    def TypeFields(self, texts):
+        """From Edit1 with its text selected, types each text into the next
+        field in tab order, Tab selecting the one after."""
+        actions = ActionChains(self.driver)
+        for text in texts:
+            if text:
+                actions.send_keys(text)
+            else:
+                actions.send_keys(Keys.DELETE)
+            actions.send_keys(Keys.TAB)
+        actions.perform()
+
+    def ReportState(self):
+        return self.Script("""
+            var report = document.getElementById('ErrorReport');
+            return {open: report.open, modal: report.matches(':modal'),
+                    caption: document.getElementById('ErrorCaption').textContent,
+                    text: document.getElementById('ErrorText').textContent,
+                    buttons: report.querySelectorAll('button').length,
+                    ok: document.getElementById('ErrorOK').textContent,
+                    focused: document.activeElement.id};""")
+
+    def InsertText(self, text):
+        """Puts text where the caret is, as a paste or an input method does."""
+        self.driver.execute_cdp_cmd("Input.insertText", {"text": text})
+
+    def AccessibleNames(self):
+        """The name of each element with an id, from the browser's
+        accessibility tree."""
+        nodes = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+        byNode = {n.get("backendDOMNodeId"): n.get("name", {}).get("value") for n in nodes}
+        names = {}
+        for name in CYCLE:
+            handle = self.driver.execute_cdp_cmd("Runtime.evaluate", {
+                "expression": "document.getElementById('%s')" % name})["result"]["objectId"]
+            node = self.driver.execute_cdp_cmd("DOM.describeNode", {"objectId": handle})["node"]
+            names[name] = byNode.get(node["backendNodeId"])
+        return names
+
+
+class WindowTest(PageTestCase):
+    """An English browser on a wide screen."""
+
+    def test_design(self):
+        form, controls, tabOrder = Design()
+        self.assertEqual(self.driver.title, "Weapon Quorvane")
+        self.assertEqual(self.Script("return performance.getEntriesByType('resource').length"), 0)
+        area = self.Element("ClientArea").rect
+        self.assertEqual((area["x"], area["y"]), (0, 0))
+        for control in controls:
+            element = self.Element(control["name"])
+            x, y, width, height = control["rect"]
+            rect = element.rect
+            with self.subTest(control["name"]):
+                if control["kind"] == "QLabel":
+                    self.assertEqual(element.tag_name, "div")
+                    self.assertEqual(element.get_property("textContent"), control["text"])
+                    self.assertEqual((rect["x"], rect["y"]), (x, y))
+                else:
+                    self.assertEqual((rect["x"], rect["y"], rect["width"], rect["height"]),
+                                     (x, y, width, height))
+                if control["kind"] == "TEdit":
+                    self.assertEqual(element.tag_name, "input")
+                    self.assertEqual(element.get_property("value"), "0")
+                    self.assertEqual(element.value_of_css_property("font-size"), "11px")
+                if control["kind"] == "TButton":
+                    self.assertEqual(element.tag_name, "button")
+                    self.assertEqual(element.text, "Calculate")
+        self.assertIn("DejaVu Sans Condensed", self.Element("Edit1").value_of_css_property(
+            "font-family"))
+        # The page asked for nothing beyond itself.
+        url = self.driver.current_url
+        requests = []
+        for entry in self.driver.get_log("performance"):
+            message = json.loads(entry["message"])["message"]
+            if message["method"] == "Network.requestWillBeSent":
+                params = message["params"]
+                if params.get("documentURL") == url and params["request"]["url"] != url:
+                    requests.append(params["request"]["url"])
+        self.assertEqual(requests, [])
+        self.assertEqual([e for e in self.driver.get_log("browser") if e["level"] == "SEVERE"], [])
+
+    def test_start_up_selects_edit1(self):
+        self.assertEqual(self.Focused(), "Edit1")
+        self.assertEqual(self.Selection("Edit1"), [0, 1])
+        # Typing replaces the selected "0".
+        self.Keys("42")
+        self.assertEqual(self.Value("Edit1"), "42")
+
+    def test_tab_cycles_through_fields_and_button(self):
+        for step in range(1, 29):
+            self.Keys(Keys.TAB)
+            expected = CYCLE[step % 28]
+            self.assertEqual(self.Focused(), expected)
+            if expected != "Button1":
+                self.assertEqual(self.Selection(expected), [0, len(self.Value(expected))])
+        for step in range(1, 29):
+            self.Keys(Keys.TAB, modifier=Keys.SHIFT)
+            self.assertEqual(self.Focused(), CYCLE[(28 - step) % 28])
+        # Ctrl+Tab is not a focus key.
+        self.Keys(Keys.TAB, modifier=Keys.CONTROL)
+        self.assertEqual(self.Focused(), "Edit1")
+
+    def test_click_places_the_caret_without_selecting(self):
+        self.Keys(Keys.TAB, Keys.TAB, Keys.TAB, Keys.TAB, "12345")
+        self.Keys(Keys.TAB)
+        field = self.Element("Edit5")
+        ActionChains(self.driver).move_to_element_with_offset(field, 40, 0).click().perform()
+        self.assertEqual(self.Focused(), "Edit5")
+        self.assertEqual(self.Selection("Edit5"), [5, 5])
+        # A press beside the controls leaves the focus where it is.
+        ActionChains(self.driver).move_to_element_with_offset(
+            self.Element("ClientArea"), 0, 150).click().perform()
+        self.assertEqual(self.Focused(), "Edit5")
+
+    def test_arrow_keys_on_the_button_move_the_focus(self):
+        cases = [(Keys.LEFT, None, "Edit27"), (Keys.UP, None, "Edit27"),
+                 (Keys.RIGHT, None, "Edit1"), (Keys.DOWN, None, "Edit1"),
+                 (Keys.LEFT, Keys.ALT, "Button1"), (Keys.DOWN, Keys.ALT, "Button1")]
+        for key, modifier, expected in cases:
+            with self.subTest(key=repr(key), modifier=repr(modifier)):
+                self.setUp()
+                self.Keys(Keys.TAB, modifier=Keys.SHIFT)
+                self.assertEqual(self.Focused(), "Button1")
+                self.Keys(key, modifier=modifier)
+                self.assertEqual(self.Focused(), expected)
+                if expected != "Button1":
+                    self.assertEqual(self.Selection(expected), [0, 1])
+
+    def test_keys_that_calculate(self):
+        cases = [
+            ("Enter on the button", True, Keys.RETURN, None, True),
+            ("keypad Enter on the button", True, Keys.ENTER, None, True),
+            ("Space on the button", True, Keys.SPACE, None, True),
+            ("Shift+Enter on the button", True, Keys.RETURN, Keys.SHIFT, False),
+            ("Ctrl+Enter on the button", True, Keys.RETURN, Keys.CONTROL, False),
+            ("Alt+Enter on the button", True, Keys.RETURN, Keys.ALT, False),
+            ("Esc on the button", True, Keys.ESCAPE, None, False),
+            ("Enter in a field", False, Keys.RETURN, None, False),
+            ("keypad Enter in a field", False, Keys.ENTER, None, False),
+            ("Esc in a field", False, Keys.ESCAPE, None, False),
+        ]
+        for name, onButton, key, modifier, calculates in cases:
+            with self.subTest(name):
+                self.setUp()
+                self.TypeFields(WEAPON_1)
+                if onButton:
+                    # From Edit4 back over Edit3, Edit2 and Edit1.
+                    for _ in range(4):
+                        self.Keys(Keys.TAB, modifier=Keys.SHIFT)
+                    self.assertEqual(self.Focused(), "Button1")
+                self.Keys(key, modifier=modifier)
+                self.assertEqual(self.Outputs(),
+                                 WEAPON_1_OUTPUTS if calculates else ["0", "0", "0"])
+                self.assertFalse(self.ReportState()["open"])
+
+    def test_typing_and_clicking_calculate(self):
+        self.TypeFields(WEAPON_1)
+        self.assertEqual(self.Values(["Edit1", "Edit2", "Edit3"]), list(WEAPON_1))
+        self.Element("Button1").click()
+        self.assertEqual(self.Outputs(), WEAPON_1_OUTPUTS)
+        # The press moved the focus to the button, so Enter calculates again.
+        self.assertEqual(self.Focused(), "Button1")
+        self.Element("Edit3").click()
+        self.Keys(Keys.BACKSPACE * 4, "1")
+        self.Element("Button1").click()
+        self.assertEqual(self.Value("Edit25"), "50")
+        # Text typed into an output field is never read and gets replaced.
+        self.Element("Edit26").click()
+        self.Keys(Keys.END, Keys.BACKSPACE * 3, "4.5x")
+        self.assertEqual(self.Value("Edit26"), "4.5x")
+        self.Keys(Keys.TAB, Keys.TAB, Keys.SPACE)
+        self.assertEqual(self.Value("Edit26"), "500")
+
+    def test_press_released_outside_the_button_does_not_calculate(self):
+        self.TypeFields(WEAPON_1)
+        ActionChains(self.driver).click_and_hold(self.Element("Button1")).move_by_offset(
+            -200, -200).release().perform()
+        self.assertEqual(self.Outputs(), ["0", "0", "0"])
+
+    def ExpectReport(self, field, typed, report):
+        """Types weapon 1 and typed into field, presses the button and expects
+        the report, which blocks the page until Enter closes it, then no field
+        changed and the focus is on the button."""
+        self.TypeFields(WEAPON_1)
+        for n in range(3, field - 1):
+            self.Keys(Keys.TAB)
+        if field > 3:
+            self.Keys(typed)
+        else:
+            self.Replace("Edit%d" % field, typed)
+        before = self.AllTexts()
+        self.Element("Button1").click()
+        state = self.ReportState()
+        self.assertEqual(state, {"open": True, "modal": True, "caption": "Quorvane",
+                                 "text": report, "buttons": 1, "ok": "OK",
+                                 "focused": "ErrorOK"})
+        # While the report is up nothing reaches the fields, and the focus
+        # stays on OK.
+        self.Keys("5", Keys.TAB)
+        ActionChains(self.driver).move_to_element(self.Element("Edit9")).click().perform()
+        self.Keys(Keys.TAB, modifier=Keys.SHIFT)
+        self.assertEqual(self.Focused(), "ErrorOK")
+        self.assertEqual(self.AllTexts(), before)
+        self.Keys(Keys.RETURN)
+        self.assertFalse(self.ReportState()["open"])
+        self.assertEqual(self.Focused(), "Button1")
+        self.assertEqual(self.AllTexts(), before)
+
+    def test_error_reports(self):
+        cases = [
+            ("not a number", 1, "abc", "'abc' ist kein gültiger Gleitkommawert."),
+            ("markup and double spaces, shown as they stand", 4, "<b>x</b>  &amp; ",
+             "'<b>x</b>  &amp; ' ist kein gültiger Gleitkommawert."),
+            ("overflow", 2, "1E39", "Gleitkommaüberlauf."),
+        ]
+        for name, field, typed, report in cases:
+            with self.subTest(name):
+                self.setUp()
+                self.ExpectReport(field, typed, report)
+                # The next press calculates normally.
+                self.Replace("Edit%d" % field, WEAPON_1[field - 1] if field <= 3 else "0")
+                self.Element("Button1").click()
+                self.assertEqual(self.Outputs(), WEAPON_1_OUTPUTS)
+        self.assertEqual(self.Script(
+            "return getComputedStyle(document.getElementById('ErrorText')).whiteSpace"),
+            "pre-wrap")
+
+    def test_texts_reach_the_core_whole_as_utf8(self):
+        cases = [
+            ("a NUL does not end the text", "1\x002", "'1\u24002' ist kein gültiger Gleitkommawert."),
+            ("a tab stays a tab", "1\t2", "'1\t2' ist kein gültiger Gleitkommawert."),
+            ("other control characters show", "\x1b\x7f", "'\u241b\u2421' ist kein gültiger "
+             "Gleitkommawert."),
+            ("non-ASCII characters", "Grüße 🚀", "'Grüße 🚀' ist kein gültiger Gleitkommawert."),
+        ]
+        for name, inserted, report in cases:
+            with self.subTest(name):
+                self.setUp()
+                self.InsertText(inserted)
+                self.assertEqual(self.Value("Edit1"), inserted)
+                self.Element("Button1").click()
+                self.assertEqual(self.ReportState()["text"], report)
+
+    def test_a_megabyte_is_reported_quickly_and_kept(self):
+        ReportOfAMegabyte(self)
+
+    def test_accessible_names(self):
+        _, controls, _ = Design()
+        expected = {c["name"]: c["accessibleName"] for c in controls if c["name"] in CYCLE}
+        self.assertEqual(self.AccessibleNames(), expected)
+
+
+def ReportOfAMegabyte(test):
+    """A pasted megabyte is reported within two seconds in a report inside
+    the viewport; the field keeps it, and the page carries on."""
+    text = "7" * 500000 + "x" + "7" * 500000
+    test.InsertText(text)
+    # From the click to the open report, as the page sees it: the press
+    # itself, apart from the time the browser and its driver take to deliver
+    # a click to a page with a megabyte in a field.
+    test.Script("""
+        window.pressTimes = {};
+        document.addEventListener('click', function () {
+          pressTimes.click = performance.now();
+        }, true);
+        new MutationObserver(function () {
+          pressTimes.open = performance.now();
+        }).observe(document.getElementById('ErrorReport'), {attributes: true});""")
+    ActionChains(test.driver).click(test.Element("Button1")).perform()
+    test.WaitUntil(lambda: test.ReportState()["open"], "the report opens", timeout=10)
+    times = test.Script("return pressTimes")
+    test.assertLess(times["open"] - times["click"], 2000)
+    box = test.Script("var r = document.getElementById('ErrorReport').getBoundingClientRect();"
+                      "return [r.left, r.top, r.right, r.bottom, "
+                      "document.documentElement.clientWidth, "
+                      "document.documentElement.clientHeight]")
+    left, top, right, bottom, width, height = box
+    test.assertTrue(left >= 0 and top >= 0 and right <= width and bottom <= height, box)
+    # The box breaks the text into lines, at spaces where it can.
+    shown = test.ReportState()["text"]
+    test.assertTrue(shown.startswith("'7777"), shown[:80])
+    test.assertTrue(re.sub(r"\s", "", shown).endswith("777'istkeingültigerGleitkommawert."),
+                    shown[-80:])
+    test.assertIn("\u2026", shown)
+    test.Keys(Keys.RETURN)
+    test.assertEqual(test.Script("return document.getElementById('Edit1').value.length"),
+                     len(text))
+    test.Replace("Edit1", "1")
+    test.Keys(Keys.TAB, "1", Keys.TAB, "1")
+    test.Element("Button1").click()
+    test.assertEqual(test.Outputs(), ["1", "10", "30"])
+
+
+class GermanBrowserTest(PageTestCase):
+    """A browser whose language is German: the decimal separator is ","."""
+    browserOptions = {"language": "de-DE"}
+
+    def test_comma_is_the_separator(self):
+        self.assertEqual(self.Script("return navigator.language"), "de-DE")
+        self.TypeFields(["12,5", "1", "1"])
+        self.Element("Button1").click()
+        self.assertEqual(self.Outputs(), ["12,5", "125", "375"])
+        self.Replace("Edit1", "12.5")
+        self.Element("Button1").click()
+        self.assertEqual(self.ReportState()["text"], "'12.5' ist kein gültiger Gleitkommawert.")
+
+
+class PhoneTest(PageTestCase):
+    """A phone's viewport of 360 by 740 CSS pixels: one column, nothing
+    beyond the width, every control large enough to touch, field text large
+    enough that the browser does not zoom."""
+    browserOptions = {"phone": (360, 740)}
+
+    def test_one_column_within_the_width(self):
+        self.assertEqual(self.Script("return window.innerWidth"), 360)
+        self.assertLessEqual(self.Script("return document.documentElement.scrollWidth"), 360)
+        _, controls, _ = Design()
+        lastBottom = 0
+        for name in self.Script("return Array.from(document.getElementById('ClientArea')"
+                                ".children, e => e.id)"):
+            element = self.Element(name)
+            rect = element.rect
+            with self.subTest(name):
+                self.assertGreaterEqual(rect["x"], 0)
+                self.assertLessEqual(rect["x"] + rect["width"], 360)
+                self.assertGreaterEqual(rect["width"], 24)
+                self.assertGreaterEqual(rect["height"], 24)
+                self.assertGreaterEqual(rect["y"], lastBottom)
+                lastBottom = rect["y"] + rect["height"]
+                if element.tag_name == "input":
+                    self.assertGreaterEqual(
+                        float(element.value_of_css_property("font-size")[:-2]), 16)
+        self.assertEqual(len(controls),
+                         self.Script("return document.getElementById('ClientArea')"
+                                     ".children.length"))
+
+    def test_taps_calculate(self):
+        self.TypeFields(WEAPON_1)
+        button = self.Element("Button1")
+        self.Script("arguments[0].scrollIntoView()", button)
+        button.click()
+        self.assertEqual(self.Outputs(), WEAPON_1_OUTPUTS)
+
+    def test_a_megabyte_is_reported_quickly_and_kept(self):
+        ReportOfAMegabyte(self)
+
+
+class CalculationTableTest(PageTestCase):
+    """The core's worked calculations, typed into the page: the same digits."""
+
+    def test_worked_calculations(self):
+        calculations = WorkedCalculations()
+        self.assertGreaterEqual(len(calculations), 8)
+        for name, fields, outputs in calculations:
+            with self.subTest(name):
+                self.setUp()
+                self.TypeFields(fields)
+                self.Element("Button1").click()
+                self.assertEqual(self.Outputs(), outputs)
+                self.assertFalse(self.ReportState()["open"])
+
+
+if __name__ == "__main__":
+    PAGE = os.path.abspath(sys.argv[1])
+    unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[2:])

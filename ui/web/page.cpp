@@ -1,0 +1,189 @@
+// The page's program in WebAssembly: the entry sequence, the window's fields
+// as the page hands them over, the press of "Calculate", the decimal separator
+// from the browser's language and the error report's text. The page's script
+// (page.js) only joins the elements to these functions; the functions named
+// Page* below are its part (page_library.js).
+#include <emscripten/emscripten.h>
+
+#include <array>
+#include <cstddef>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "calc/number_text.h"
+#include "ui/button1_click.h"
+#include "ui/decimal_symbol.h"
+#include "ui/entry.h"
+#include "ui/guard.h"
+#include "ui/report_fitting.h"
+#include "ui/report_text.h"
+
+extern "C" {
+// Finds the page's controls and joins their events to the exports below.
+void PageBindForm();
+// Gives Edit1 the focus with its text selected and marks the page ready.
+void PageShowForm();
+// The browser language's decimal symbol, as UTF-16 in buffer (up to capacity
+// units); returns its whole length, 0 when none can be read.
+int PageDecimalSymbol(char16_t* buffer, int capacity);
+// Sets the text of field number, UTF-8.
+void PageSetFieldText(int number, const char* text, std::size_t length);
+// The report box's room for its text: width in pixels and lines, and the
+// width of one character or of a UTF-8 text in its font.
+int PageReportWidth();
+int PageReportLines();
+int PageCharacterWidth(char32_t character);
+int PageTextWidth(const char* text, std::size_t length);
+// Opens the report box with a caption and a text, both UTF-8.
+void PageShowReport(const char* caption, std::size_t captionLength, const char* text,
+                    std::size_t textLength);
+}
+
+namespace {
+
+// The main window: the page's 27 fields. The page sends the inputs' texts
+// before each press, only those that changed; outputs go straight to the page.
+class TForm1 : public quorvane::ui::FieldAccess {
+ public:
+  TForm1() { PageBindForm(); }
+
+  std::string FieldText(int number) const override {
+    return texts_[static_cast<std::size_t>(number - 1)];
+  }
+
+  void SetFieldText(int number, const std::string& text) override {
+    PageSetFieldText(number, text.data(), text.size());
+  }
+
+  std::string& StoredText(int number) { return texts_[static_cast<std::size_t>(number - 1)]; }
+
+  // Set when a field's text found no room: the next press must not
+  // calculate with the text it had before.
+  bool textLost = false;
+
+ private:
+  std::array<std::string, quorvane::ui::kFirstOutputField - 1> texts_;
+};
+
+TForm1* Form1 = nullptr;
+
+// Line breaks cannot occur in a field, tabs can: they stay tabs, shown at
+// their width by the box, while every other control character shows as its
+// symbol.
+std::string VisibleExceptTabs(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t start = 0;;) {
+    const std::size_t tab = text.find('\t', start);
+    shown += quorvane::ui::VisibleControlCharacters(text.substr(start, tab - start));
+    if (tab == std::string_view::npos) {
+      return shown;
+    }
+    shown += '\t';
+    start = tab + 1;
+  }
+}
+
+// The width of a character in the report as it shows: a control character
+// other than a tab by its symbol.
+int ShownCharacterWidth(char32_t character) {
+  if (character == U'\t' || (character >= 0x20 && character != 0x7F)) {
+    return PageCharacterWidth(character);
+  }
+  const std::string symbol = VisibleExceptTabs(std::string(1, static_cast<char>(character)));
+  return PageTextWidth(symbol.data(), symbol.size());
+}
+
+// The decimal separator from the browser's language.
+void ReadDecimalSymbol() {
+  constexpr int kCapacity = 4;
+  char16_t symbol[kCapacity];
+  const int length = PageDecimalSymbol(symbol, kCapacity);
+  quorvane::SetDecimalSymbol(quorvane::ui::DecimalSymbolFor(std::u16string_view(
+      symbol, static_cast<std::size_t>(length < kCapacity ? length : kCapacity))));
+}
+
+// The application: the browser runs the event loop, so Run shows the window
+// and returns.
+class TApplication {
+ public:
+  void Initialize() { ReadDecimalSymbol(); }
+  void SetTitle(std::string_view title) { title_ = title; }
+
+  template <class Form>
+  void CreateForm(TForm1*& reference) {
+    reference = new Form();
+  }
+
+  void Run() { PageShowForm(); }
+
+  // The report of a message: the text is fitted into the box first, so that
+  // only what the box shows goes through the symbols of the control
+  // characters, and each character is measured as it will show.
+  void ShowErrorText(std::string_view message) {
+    const std::string fitted =
+        quorvane::ui::FitReportText(quorvane::ui::ReportText(message), PageReportWidth(),
+                                    PageReportLines(), ShownCharacterWidth);
+    std::string shown;
+    for (std::size_t start = 0;;) {
+      const std::size_t lineEnd = fitted.find('\n', start);
+      shown += VisibleExceptTabs(std::string_view(fitted).substr(start, lineEnd - start));
+      if (lineEnd == std::string::npos) {
+        break;
+      }
+      shown += '\n';
+      start = lineEnd + 1;
+    }
+    PageShowReport(title_.data(), title_.size(), shown.data(), shown.size());
+  }
+
+ private:
+  std::string title_;
+};
+
+TApplication Application;
+
+}  // namespace
+
+// Runs once the module is loaded: the window's entry sequence.
+int main() { return quorvane::ui::RunMainWindow<TForm1>(Application, Form1); }
+
+extern "C" {
+
+// Room for the UTF-8 text of input field number, capacity bytes long; the
+// page writes the text there, then gives its length to SetFieldLength. Null
+// when there is no memory for it: the next press reports that instead of
+// calculating.
+EMSCRIPTEN_KEEPALIVE char* FieldBuffer(int number, std::size_t capacity) {
+  std::string& text = Form1->StoredText(number);
+  try {
+    text.resize(capacity);
+  } catch (...) {
+    std::string().swap(text);
+    Form1->textLost = true;
+    return nullptr;
+  }
+  return text.data();
+}
+
+EMSCRIPTEN_KEEPALIVE void SetFieldLength(int number, std::size_t length) {
+  Form1->StoredText(number).resize(length);
+}
+
+// One press of "Calculate"; an error is reported and changes no field.
+EMSCRIPTEN_KEEPALIVE void Press() {
+  quorvane::ui::Guard(
+      [] {
+        if (Form1->textLost) {
+          Form1->textLost = false;
+          throw std::bad_alloc();
+        }
+        quorvane::ui::Button1Click(*Form1);
+      },
+      [](const std::string& message) { Application.ShowErrorText(message); });
+}
+
+EMSCRIPTEN_KEEPALIVE void LanguageChanged() { ReadDecimalSymbol(); }
+
+}  // extern "C"

@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""Writes the page quorvane.html from the window's design (unit1.ui).
+
+usage: page_from_design.py UNIT1_UI PAGE_HTML PAGE_CSS WIDE_CSS MODULE_JS OUTPUT_HTML
+
+The page takes from the design the window's caption, the font, every
+control's kind, name, position, size, caption or initial text and accessible
+name, and the tab order. Its elements follow the tab order, each label just
+before the control it heads or leads, so that on a narrow screen they read
+top to bottom in one column (PAGE_CSS); from the width of the design's
+controls up, each control stands at its design place (WIDE_CSS and the rules
+written here). The module's script (MODULE_JS, with the WebAssembly inside)
+goes into the page as it is, so the page is one file that asks for no other.
+"""
+import html
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "win32"))
+from design_table import Property, Rect  # noqa: E402  the design's reader, shared
+
+import xml.etree.ElementTree as ElementTree  # noqa: E402
+
+
+def Controls(root):
+    form = root.find("widget")
+    client = next(w for w in form.iter("widget") if w.get("name") == "ClientArea")
+    tabOrder = [t.text for t in root.find("tabstops").findall("tabstop")]
+    controls = []
+    for widget in client.findall("widget"):
+        controls.append({
+            "kind": widget.get("class"),
+            "name": widget.get("name"),
+            "rect": Rect(widget),
+            "text": Property(widget, "text", "string"),
+            "accessibleName": Property(widget, "accessibleName", "string"),
+        })
+    return form, controls, tabOrder
+
+
+def LeadsOrHeads(label, control):
+    """Whether the label stands on the control's row to its left, or above it
+    over part of its width."""
+    lx, ly, lw, lh = label["rect"]
+    cx, cy, cw, ch = control["rect"]
+    sameRow = ly < cy + ch and cy < ly + lh and lx < cx
+    above = ly < cy and lx < cx + cw and cx < lx + lw
+    return sameRow or above
+
+
+def PageOrder(controls, tabOrder):
+    """The controls in tab order, each label placed before the first control
+    it leads or heads; labels of the same control in reading order."""
+    focusable = sorted((c for c in controls if c["name"] in tabOrder),
+                       key=lambda c: tabOrder.index(c["name"]))
+    labels = sorted((c for c in controls if c["name"] not in tabOrder),
+                    key=lambda c: (c["rect"][1], c["rect"][0]))
+    order = []
+    placed = set()
+    for control in focusable:
+        for label in labels:
+            if label["name"] not in placed and LeadsOrHeads(label, control):
+                order.append(label)
+                placed.add(label["name"])
+        order.append(control)
+    # A label that leads no control keeps its place at the end.
+    order += [label for label in labels if label["name"] not in placed]
+    return order
+
+
+def Element(control):
+    name = html.escape(control["name"])
+    text = html.escape(control["text"] or "")
+    label = control["accessibleName"]
+    ariaLabel = ' aria-label="%s"' % html.escape(label) if label is not None else ""
+    if control["kind"] == "TEdit":
+        # The full keyboard: signs, exponents and any text the core reads
+        # stay typable; no correction or capitals change what is typed.
+        return ('<input id="%s" type="text" value="%s"%s autocomplete="off" autocapitalize="off"'
+                ' autocorrect="off" spellcheck="false">' % (name, text, ariaLabel))
+    if control["kind"] == "TButton":
+        return '<button id="%s" type="button"%s>%s</button>' % (name, ariaLabel, text)
+    return '<div id="%s" class="Label">%s</div>' % (name, text)
+
+
+def WideStyle(form, controls, wideCss):
+    number = lambda name: int(Property(form, name, "number"))
+    # The design's font height is in pixels at its pixels per inch; a CSS
+    # pixel is a 96th of an inch.
+    fontPixels = abs(number("fontHeight")) * 96 / number("pixelsPerInch")
+    width = max(c["rect"][0] + c["rect"][2] for c in controls)
+    height = max(c["rect"][1] + c["rect"][3] for c in controls)
+    rules = [wideCss.strip(),
+             '#ClientArea{width:%dpx;height:%dpx;font:%gpx "%s",sans-serif}' % (
+                 width, height, fontPixels, Property(form, "fontName", "string"))]
+    for control in controls:
+        x, y, w, h = control["rect"]
+        rules.append("#ClientArea>#%s{left:%dpx;top:%dpx;width:%dpx;height:%dpx}" % (
+            control["name"], x, y, w, h))
+    return "@media (min-width:%dpx){\n%s\n}" % (width, "\n".join(rules))
+
+
+def main():
+    design, template, pageCss, wideCss, moduleJs, output = sys.argv[1:7]
+    root = ElementTree.parse(design).getroot()
+    form, controls, tabOrder = Controls(root)
+
+    def Read(path):
+        with open(path, encoding="utf-8") as f:
+            return f.read()
+
+    script = Read(moduleJs)
+    # Nothing in the script may end the element early.
+    script = script.replace("</script", "<\\/script")
+    style = Read(pageCss).strip() + "\n" + WideStyle(form, controls, Read(wideCss))
+    page = (Read(template)
+            .replace("@TITLE@", html.escape(Property(form, "windowTitle", "string")))
+            .replace("@STYLE@", style)
+            .replace("@CONTROLS@", "\n".join(Element(c) for c in PageOrder(controls, tabOrder)))
+            .replace("@SCRIPT@", script))
+    with open(output, "w", encoding="utf-8") as out:
+        out.write(page)
+
+
+if __name__ == "__main__":
+    main()

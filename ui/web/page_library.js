@@ -1,0 +1,188 @@
+// The page's part of the program: it finds the elements, joins their events to
+// the module's exports and carries texts across. Every rule of the window
+// runs in the module (page.cpp); the key handling here is the browser's
+// counterpart of the window's controls.
+mergeInto(LibraryManager.library, {
+  $Page: {
+    fields: [],    // Edit1 ... Edit27 by their number
+    sent: [],      // the text of each input field as the module last got it
+    cycle: [],     // the controls in tab order
+    encoder: null,
+    decoder: null,
+    widths: null,  // character widths in the report's font, by code point
+  },
+
+  $PageText__deps: ['$Page'],
+  $PageText: function (pointer, length) {
+    return Page.decoder.decode(HEAPU8.subarray(pointer, pointer + length));
+  },
+
+  // Focus moved by a key selects the field's whole text, so typing replaces
+  // it; a click places the caret.
+  $PageFocusByKey: function (control) {
+    control.focus();
+    if (control.select) control.select();
+  },
+
+  // The inputs that changed since the last press go to the module, whole and
+  // as UTF-8, then the module calculates.
+  $PagePress__deps: ['$Page'],
+  $PagePress: function () {
+    Page.button.focus();
+    for (var number = 1; number < 25; ++number) {
+      var text = Page.fields[number].value;
+      if (text === Page.sent[number]) continue;
+      var capacity = text.length * 3;
+      var pointer = _FieldBuffer(number, capacity);
+      Page.sent[number] = null;
+      if (!pointer) continue;
+      var written = Page.encoder.encodeInto(text, HEAPU8.subarray(pointer, pointer + capacity))
+                        .written;
+      _SetFieldLength(number, written);
+      Page.sent[number] = text;
+    }
+    _Press();
+  },
+
+  PageBindForm__deps: ['$Page', '$PagePress', '$PageFocusByKey'],
+  PageBindForm: function () {
+    Page.encoder = new TextEncoder();
+    Page.decoder = new TextDecoder();
+    Page.cycle = Array.prototype.slice.call(
+        document.getElementById('ClientArea').querySelectorAll('input, button'));
+    for (var number = 1; number <= 27; ++number) {
+      Page.fields[number] = document.getElementById('Edit' + number);
+    }
+    Page.button = document.getElementById('Button1');
+    Page.report = document.getElementById('ErrorReport');
+    Page.reportCaption = document.getElementById('ErrorCaption');
+    Page.reportText = document.getElementById('ErrorText');
+    Page.reportButton = document.getElementById('ErrorOK');
+
+    Page.button.addEventListener('click', PagePress);
+    Page.report.addEventListener('close', function () { Page.button.focus(); });
+
+    function Move(control, forward) {
+      var count = Page.cycle.length;
+      var at = Page.cycle.indexOf(control);
+      var next = at < 0 ? (forward ? 0 : count - 1) : (at + (forward ? 1 : count - 1)) % count;
+      PageFocusByKey(Page.cycle[next]);
+    }
+
+    document.addEventListener('keydown', function (event) {
+      if (event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey) return;
+      // Tab goes round the window's controls and never leaves the page; in
+      // the report, OK keeps the focus.
+      event.preventDefault();
+      if (!Page.report.open) Move(document.activeElement, !event.shiftKey);
+    });
+
+    Page.button.addEventListener('keydown', function (event) {
+      switch (event.key) {
+        case 'Enter':
+          // Only a plain Enter presses the button.
+          if (event.shiftKey || event.ctrlKey || event.altKey || event.metaKey) {
+            event.preventDefault();
+          }
+          break;
+        case 'ArrowLeft':
+        case 'ArrowUp':
+        case 'ArrowRight':
+        case 'ArrowDown':
+          if (event.altKey) break;
+          event.preventDefault();
+          Move(Page.button, event.key === 'ArrowRight' || event.key === 'ArrowDown');
+          break;
+      }
+    });
+
+    for (var field = 1; field <= 27; ++field) {
+      Page.fields[field].addEventListener('keydown', function (event) {
+        // A one-line field has no pages: the keys never scroll the page.
+        if (event.key === 'PageUp' || event.key === 'PageDown') event.preventDefault();
+      });
+    }
+
+    // A press outside the controls keeps the focus where it is, as in the
+    // window; beside the report, that is on OK.
+    document.addEventListener('mousedown', function (event) {
+      if (!event.target.closest('input, button')) event.preventDefault();
+    });
+
+    window.addEventListener('languagechange', function () { _LanguageChanged(); });
+  },
+
+  PageShowForm__deps: ['$Page', '$PageFocusByKey'],
+  PageShowForm: function () {
+    PageFocusByKey(Page.fields[1]);
+    performance.mark('quorvane-ready');
+  },
+
+  PageDecimalSymbol: function (buffer, capacity) {
+    var symbol = '';
+    try {
+      var parts = new Intl.NumberFormat(navigator.language).formatToParts(1.5);
+      for (var i = 0; i < parts.length; ++i) {
+        if (parts[i].type === 'decimal') symbol = parts[i].value;
+      }
+    } catch (error) {
+      // No language to read: the module takes ".".
+    }
+    for (var k = 0; k < symbol.length && k < capacity; ++k) {
+      HEAPU16[(buffer >> 1) + k] = symbol.charCodeAt(k);
+    }
+    return symbol.length;
+  },
+
+  PageSetFieldText__deps: ['$Page', '$PageText'],
+  PageSetFieldText: function (number, text, length) {
+    Page.fields[number].value = PageText(text, length);
+  },
+
+  // The report's text block: at most 500 pixels wide, and no wider or higher
+  // than the viewport leaves beside the box's caption, margins and button.
+  PageReportWidth: function () {
+    return Math.max(100, Math.min(500, document.documentElement.clientWidth - 80));
+  },
+
+  PageReportLines__deps: ['$Page'],
+  PageReportLines: function () {
+    var lineHeight = parseFloat(getComputedStyle(Page.reportText).lineHeight) || 20;
+    return Math.floor((document.documentElement.clientHeight - 160) / lineHeight);
+  },
+
+  // The width of text in the report's font, in whole pixels; a tab reaches
+  // at most to the next stop, eight spaces on.
+  $PageMeasure__deps: ['$Page'],
+  $PageMeasure: function (text) {
+    if (!Page.widths) {
+      var context = document.createElement('canvas').getContext('2d');
+      context.font = getComputedStyle(Page.reportText).font;
+      Page.widths = {context: context, known: new Map()};
+    }
+    var width = Page.widths.known.get(text);
+    if (width === undefined) {
+      width = Math.ceil(Page.widths.context.measureText(text.replace('\t', '        ')).width);
+      Page.widths.known.set(text, width);
+    }
+    return width;
+  },
+
+  PageCharacterWidth__deps: ['$PageMeasure'],
+  PageCharacterWidth: function (code) {
+    return PageMeasure(String.fromCodePoint(code));
+  },
+
+  PageTextWidth__deps: ['$PageMeasure', '$PageText'],
+  PageTextWidth: function (text, length) {
+    return PageMeasure(PageText(text, length));
+  },
+
+  PageShowReport__deps: ['$Page', '$PageText'],
+  PageShowReport: function (caption, captionLength, text, textLength) {
+    Page.reportCaption.textContent = PageText(caption, captionLength);
+    Page.reportText.textContent = PageText(text, textLength);
+    if (!Page.report.open) Page.report.showModal();
+    Page.reportButton.focus();
+  },
+});
