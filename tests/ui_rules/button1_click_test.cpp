@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calc/errors.h"
@@ -14,7 +16,11 @@ namespace {
 // The window's 27 fields as texts, with every read and write recorded.
 class FakeFields : public FieldAccess {
  public:
-  FakeFields() { texts_.fill("0"); }
+  // Every field "0" but those given, by number.
+  FakeFields(std::initializer_list<std::pair<int, std::string>> given) {
+    texts_.fill("0");
+    for (const auto& [number, text] : given) texts_.at(Index(number)) = text;
+  }
 
   std::string FieldText(int number) const override {
     reads.push_back(number);
@@ -42,15 +48,9 @@ std::vector<int> Numbers(int first, int last) {
 }
 
 TEST(Button1Click, ReadsTheInputsAndWritesTheThreeOutputs) {
-  FakeFields fields;
-  fields[1] = "100";
-  fields[2] = "2";
-  fields[3] = "0.75";
-  fields[22] = "1";
-  fields[23] = "1";
-  fields[24] = "75";
   // The old outputs play no part.
-  fields[25] = "kein Wert";
+  FakeFields fields{{1, "100"}, {2, "2"},   {3, "0.75"},      {22, "1"},
+                    {23, "1"},  {24, "75"}, {25, "kein Wert"}};
   Button1Click(fields);
   EXPECT_EQ(fields[25], "112.5");
   EXPECT_EQ(fields[26], "1125");
@@ -70,11 +70,7 @@ TEST(Button1Click, WritesNoFieldWhenTheCalculationFails) {
       {2, "1E39", "Gleitkommaüberlauf"},
   };
   for (const auto& c : cases) {
-    FakeFields fields;
-    fields[1] = "100";
-    fields[2] = "2";
-    fields[3] = "0.75";
-    fields[c.field] = c.text;
+    FakeFields fields{{1, "100"}, {2, "2"}, {3, "0.75"}, {c.field, c.text}};
     try {
       Button1Click(fields);
       ADD_FAILURE() << c.text << " was calculated";

@@ -60,7 +60,7 @@ TEST(RunMainWindow, InitialisesTitlesCreatesAndRuns) {
 TEST(RunMainWindow, StopsAtAFailingStepReportsItAndReturnsZero) {
   const struct {
     const char* step;
-    std::function<void()> failure;
+    void (*failure)();
     std::vector<std::string> steps;
   } cases[] = {
       {"Initialize",

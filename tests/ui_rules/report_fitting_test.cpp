@@ -56,16 +56,21 @@ TEST(FitReportText, BreaksIntoLinesNoWiderThanTheBox) {
       {"the text's own line breaks", "ab\ncd\n\nef", 10, "ab\ncd\n\nef"},
       {"a break at the end", "ab\n", 10, "ab\n"},
       {"empty", "", 10, ""},
-      {"multi-byte characters are never split", "ääää€€", 2, "ää\nää\n€€"},
-      {"four-byte characters", "😀😀😀", 1, "😀\n😀\n😀"},
-      {"invalid bytes count as one character each",
-       "a\xFF\xFE"
-       "b",
-       2, "a\uFFFD\n\uFFFDb"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FitReportText(c.text, c.maxWidth, 100, TestWidth), c.fitted) << c.name;
   }
+}
+
+TEST(FitReportText, BreaksBetweenCharactersNeverInsideOne) {
+  // Two- and three-byte, four-byte, and bytes of no valid sequence, each of
+  // which counts as one character U+FFFD.
+  EXPECT_EQ(FitReportText("ääää€€", 2, 100, TestWidth), "ää\nää\n€€");
+  EXPECT_EQ(FitReportText("😀😀😀", 1, 100, TestWidth), "😀\n😀\n😀");
+  EXPECT_EQ(FitReportText("a\xFF\xFE"
+                          "b",
+                          2, 100, TestWidth),
+            "a\uFFFD\n\uFFFDb");
 }
 
 TEST(FitReportText, ShortensTheMiddleToAnEllipsisLine) {

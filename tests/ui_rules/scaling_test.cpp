@@ -35,7 +35,9 @@ TEST(ScaledBounds, ScalesTheEdgesSoThatNeighboursStayFlush) {
 TEST(DisplayBounds, ScalesThenSizesFieldsAndLabelsToTheirText) {
   const TextMetrics designFont{13, 13, 8};
   const TextMetrics largerFont{16, 13, 8};
+  const DesignBounds button{560, 336, 97, 41};
   const DesignBounds field{80, 64, 97, 21};
+  const DesignBounds label{16, 64, 60, 17};
   const struct {
     const char* name;
     DesignBounds design;
@@ -44,28 +46,13 @@ TEST(DisplayBounds, ScalesThenSizesFieldsAndLabelsToTheirText) {
     int captionWidth;
     DesignBounds display;
   } cases[] = {
-      {"button keeps its design",
-       {560, 336, 97, 41},
-       AutoSize::kNone,
-       designFont,
-       0,
-       {560, 336, 97, 41}},
+      {"button keeps its design", button, AutoSize::kNone, designFont, 0, button},
       {"field: text height plus border", field, AutoSize::kField, designFont, 0, {80, 64, 97, 21}},
       {"field with a thicker border", field, AutoSize::kField, {13, 13, 10}, 0, {80, 64, 97, 23}},
-      {"label: the caption's extent",
-       {16, 64, 60, 17},
-       AutoSize::kLabel,
-       designFont,
-       47,
-       {16, 64, 47, 13}},
-      {"button scaled", {560, 336, 97, 41}, AutoSize::kNone, largerFont, 0, {689, 414, 120, 50}},
+      {"label: the caption's extent", label, AutoSize::kLabel, designFont, 47, {16, 64, 47, 13}},
+      {"button scaled", button, AutoSize::kNone, largerFont, 0, {689, 414, 120, 50}},
       {"field scaled, then its height", field, AutoSize::kField, largerFont, 0, {98, 79, 120, 24}},
-      {"label scaled, then its size",
-       {16, 64, 60, 17},
-       AutoSize::kLabel,
-       largerFont,
-       58,
-       {20, 79, 58, 16}},
+      {"label scaled, then its size", label, AutoSize::kLabel, largerFont, 58, {20, 79, 58, 16}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DisplayBounds(c.design, c.autoSize, c.metrics, c.captionWidth), c.display) << c.name;

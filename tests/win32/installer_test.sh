@@ -8,10 +8,8 @@ set -euo pipefail
 
 setup=${1:?usage: installer_test.sh PATH_TO_SETUP_EXE}
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=../lib/window.sh
-source "$here/../lib/window.sh"
-# shellcheck source=wine_prefix.sh
-source "$here/wine_prefix.sh"
+# shellcheck source=wine_test.sh
+source "$here/wine_test.sh"
 
 user=$(wine cmd /c 'echo %USERNAME%' 2>/dev/null | tr -d '\r')
 home=$WINEPREFIX/drive_c/users/$user

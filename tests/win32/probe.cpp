@@ -239,42 +239,37 @@ int EndSession(HWND window) {
 
 int wmain(int argc, wchar_t** argv) {
   const std::wstring command = argc > 1 ? argv[1] : L"";
-  // The commands about one window find it by its title (a message box by its
-  // caption) first, waiting for it to appear.
   if (command == L"exists" && argc == 3) {
     Print(FindWindowW(nullptr, argv[2]) != nullptr ? L"yes" : L"no");
     return 0;
   }
-  const bool aboutABox = command == L"box" || command == L"boxlayout";
-  const bool aboutAWindow = aboutABox || command == L"window" || command == L"focus" ||
-                            command == L"syscommand" || command == L"controls" ||
-                            command == L"endsession";
-  if (aboutAWindow && argc >= 3) {
-    const HWND window = WaitForWindow(aboutABox ? L"#32770" : nullptr, argv[2]);
+  // The commands about one window find it by its title (a message box by its
+  // caption) first, waiting for it to appear; one of them takes one more
+  // argument.
+  const struct {
+    const wchar_t* name;
+    bool aboutABox;
+    int (*run)(HWND window, const wchar_t* argument);
+    bool takesArgument;
+  } windowCommands[] = {
+      {L"box", true, [](HWND box, const wchar_t*) { return Box(box); }, false},
+      {L"boxlayout", true, [](HWND box, const wchar_t*) { return BoxLayout(box); }, false},
+      {L"window", false, [](HWND window, const wchar_t*) { return Window(window); }, false},
+      {L"focus", false, [](HWND window, const wchar_t*) { return Focus(window); }, false},
+      {L"controls", false, [](HWND window, const wchar_t*) { return Controls(window); }, false},
+      {L"endsession", false, [](HWND window, const wchar_t*) { return EndSession(window); }, false},
+      {L"syscommand", false,
+       [](HWND window, const wchar_t* name) { return SysCommand(window, name); }, true},
+  };
+  for (const auto& each : windowCommands) {
+    if (command != each.name || argc != (each.takesArgument ? 4 : 3)) {
+      continue;
+    }
+    const HWND window = WaitForWindow(each.aboutABox ? L"#32770" : nullptr, argv[2]);
     if (window == nullptr) {
       return 1;
     }
-    if (command == L"box" && argc == 3) {
-      return Box(window);
-    }
-    if (command == L"window" && argc == 3) {
-      return Window(window);
-    }
-    if (command == L"focus" && argc == 3) {
-      return Focus(window);
-    }
-    if (command == L"syscommand" && argc == 4) {
-      return SysCommand(window, argv[3]);
-    }
-    if (command == L"boxlayout" && argc == 3) {
-      return BoxLayout(window);
-    }
-    if (command == L"controls" && argc == 3) {
-      return Controls(window);
-    }
-    if (command == L"endsession" && argc == 3) {
-      return EndSession(window);
-    }
+    return each.run(window, each.takesArgument ? argv[3] : nullptr);
   }
   if (command == L"start" && argc == 4) {
     return Start(_wtoi(argv[2]), argv[3]);

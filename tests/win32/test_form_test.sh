@@ -10,14 +10,10 @@
 set -euo pipefail
 
 program=${1:?usage: test_form_test.sh PATH_TO_TEST_FORM_EXE PATH_TO_PROBE_EXE}
-probe=${2:?usage: test_form_test.sh PATH_TO_TEST_FORM_EXE PATH_TO_PROBE_EXE}
+probeExe=${2:?usage: test_form_test.sh PATH_TO_TEST_FORM_EXE PATH_TO_PROBE_EXE}
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=../lib/window.sh
-source "$here/../lib/window.sh"
-# shellcheck source=wine_prefix.sh
-source "$here/wine_prefix.sh"
-
-probe() { wine "$probe" "$@" 2>>"$work/probe.log" | tr -d '\r'; }
+# shellcheck source=wine_test.sh
+source "$here/wine_test.sh"
 
 # start MODE: runs the test program with its window in MODE.
 start() {

@@ -22,15 +22,12 @@
 set -euo pipefail
 
 program=${1:?usage: wine_session_test.sh PATH_TO_QUORVANE_EXE PATH_TO_PROBE_EXE}
-probe=${2:?usage: wine_session_test.sh PATH_TO_QUORVANE_EXE PATH_TO_PROBE_EXE}
+probeExe=${2:?usage: wine_session_test.sh PATH_TO_QUORVANE_EXE PATH_TO_PROBE_EXE}
 here=$(cd "$(dirname "$0")" && pwd)
 started=$SECONDS
-# shellcheck source=../lib/window.sh
-source "$here/../lib/window.sh"
-# shellcheck source=wine_prefix.sh
-source "$here/wine_prefix.sh"
+# shellcheck source=wine_test.sh
+source "$here/wine_test.sh"
 
-probe() { wine "$probe" "$@" 2>>"$work/probe.log" | tr -d '\r'; }
 focusIs() { [[ $(probe focus 'Weapon Quorvane') == "$1"* ]]; }
 expectFocus() {
   waitFor 10 focusIs "$1" ||
@@ -49,7 +46,7 @@ xGeometry() {
 # command) and waits for its main window. Sets programPid and window.
 launch() {
   if (($#)); then
-    wine "$probe" start "$1" "$(winepath -w "$program")" >"$work/program.log" 2>&1 &
+    wine "$probeExe" start "$1" "$(winepath -w "$program")" >"$work/program.log" 2>&1 &
   else
     wine "$program" >"$work/program.log" 2>&1 &
   fi
