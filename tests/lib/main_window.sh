@@ -3,6 +3,9 @@
 # the functions set and read window, the main window's X id.
 
 mainCaption='Weapon Quorvane'
+# The outer frame that the design gives the main window, as outerGeometry
+# tells it.
+designedFrame='197,114 716x480'
 
 # findMainWindow: waits for the main window and sets window.
 findMainWindow() {
@@ -29,4 +32,14 @@ outerGeometry() {
   w=$(sed -n 's/.*Width: *//p' <<<"$info")
   h=$(sed -n 's/.*Height: *//p' <<<"$info")
   echo "$((x - left)),$((y - top)) $((w + left + right))x$((h + top + bottom))"
+}
+
+# expectDesignedFrame: the main window's outer frame becomes the designed one
+# within 30 s.
+expectDesignedFrame() {
+  local deadline=$((SECONDS + 30))
+  until [[ $(outerGeometry 2>/dev/null) == "$designedFrame" ]]; do
+    ((SECONDS < deadline)) || fail "outer frame is $(outerGeometry), expected $designedFrame"
+    sleep 0.1
+  done
 }

@@ -31,11 +31,7 @@ launch() {
   pids+=("$programPid")
   findMainWindow
   waitFor 30 isActive || fail "the window is not active"
-  local deadline=$((SECONDS + 30))
-  until [[ $(outerGeometry 2>/dev/null) == "197,114 716x480" ]]; do
-    ((SECONDS < deadline)) || fail "outer frame is $(outerGeometry), expected 197,114 716x480"
-    sleep 0.1
-  done
+  expectDesignedFrame
 }
 
 # "Calculate" sits at 560, 336 with size 97 x 41 in the client area.

@@ -37,10 +37,6 @@ windowIs() { [[ $(probe window "$1") == "$2" ]]; }
 expectWindow() {
   waitFor 20 windowIs "$1" "$2" || fail "window $1: $(probe window "$1"), expected $2"
 }
-xGeometry() {
-  xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-    /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x "," y " " w "x" h}'
-}
 
 # launch [probe start SHOW]: starts the program (through the probe, with a show
 # command) and waits for its main window. Sets programPid and window.
@@ -89,7 +85,7 @@ expectReport() {
 # As designed.
 launch
 waitFor 30 isActive || fail "the window is not active"
-[[ $(xGeometry) == "197,114 716x480" ]] || fail "outer frame $(xGeometry), expected 197,114 716x480"
+expectDesignedFrame
 expectWindow 'Weapon Quorvane' "197,114 716x480 visible - - - - -"
 [[ $(xprop -id "$window" _NET_WM_NAME) == '_NET_WM_NAME(UTF8_STRING) = "Weapon Quorvane"' ]] ||
   fail "caption: $(xprop -id "$window" _NET_WM_NAME)"

@@ -16,8 +16,8 @@ import html
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "win32"))
-from design_table import Property, Rect  # noqa: E402  the design's reader, shared
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from design_reader import Property, Rect  # noqa: E402
 
 import xml.etree.ElementTree as ElementTree  # noqa: E402
 

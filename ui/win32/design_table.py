@@ -10,8 +10,12 @@ and place in the tab order. It also lists, in the same order, the TForm1
 member that each control is bound to, so a control missing from TForm1 fails
 to compile.
 """
+import os
 import sys
 import xml.etree.ElementTree as ElementTree
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from design_reader import Property, Rect  # noqa: E402
 
 
 def WideLiteral(text):
@@ -27,22 +31,6 @@ def WideLiteral(text):
             # digit is not read as part of it.
             out.append('\\x%X" L"' % code)
     return 'L"' + "".join(out) + '"'
-
-
-def Property(element, name, kind):
-    for prop in element.findall("property"):
-        if prop.get("name") == name:
-            value = prop.find(kind)
-            return None if value is None else value.text or ""
-    return None
-
-
-def Rect(element):
-    for prop in element.findall("property"):
-        if prop.get("name") == "geometry":
-            rect = prop.find("rect")
-            return [int(rect.find(key).text) for key in ("x", "y", "width", "height")]
-    raise SystemExit("%s has no geometry" % element.get("name"))
 
 
 def main():
