@@ -406,6 +406,9 @@ def ReportOfAMegabyte(test):
                     shown[-80:])
     test.assertIn("\u2026", shown)
     test.Keys(Keys.RETURN)
+    # The page goes on once the report has closed and given the focus back.
+    test.WaitUntil(lambda: not test.ReportState()["open"] and test.Focused() == "Button1",
+                   "the report closes", timeout=10)
     test.assertEqual(test.Script("return document.getElementById('Edit1').value.length"),
                      len(text))
     test.Replace("Edit1", "1")
