@@ -28,11 +28,19 @@ PAGE = None  # the page under test, from the command line
 CYCLE = ["Edit%d" % n for n in range(1, 28)] + ["Button1"]
 WEAPON_1 = ("100", "2", "0.75")
 WEAPON_1_OUTPUTS = ["37.5", "375", "1125"]
+# The weapon table's column headings, left to right.
+COLUMNS = ("Damage dealt", "Reload time", "Hit chance")
 
 
 def Design():
     root = ElementTree.parse(os.path.join(SOURCE, "ui", "unit1.ui")).getroot()
     return Controls(root)
+
+
+def DesignedNames():
+    """The accessible name of each control in the cycle, from the design."""
+    _, controls, _ = Design()
+    return {c["name"]: c["accessibleName"] for c in controls if c["name"] in CYCLE}
 
 
 def WorkedCalculations():
@@ -146,18 +154,31 @@ class PageTestCase(unittest.TestCase):
         """Puts text where the caret is, as a paste or an input method does."""
         self.driver.execute_cdp_cmd("Input.insertText", {"text": text})
 
-    def AccessibleNames(self):
-        """The name of each element with an id, from the browser's
-        accessibility tree."""
+    def AccessibilityNodes(self, expressions):
+        """The node in the browser's accessibility tree of the element that
+        each JavaScript expression gives; None where the tree has none."""
         nodes = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
-        byNode = {n.get("backendDOMNodeId"): n.get("name", {}).get("value") for n in nodes}
-        names = {}
-        for name in CYCLE:
+        byNode = {n.get("backendDOMNodeId"): n for n in nodes}
+        found = []
+        for expression in expressions:
             handle = self.driver.execute_cdp_cmd("Runtime.evaluate", {
-                "expression": "document.getElementById('%s')" % name})["result"]["objectId"]
+                "expression": expression})["result"]["objectId"]
             node = self.driver.execute_cdp_cmd("DOM.describeNode", {"objectId": handle})["node"]
-            names[name] = byNode.get(node["backendNodeId"])
-        return names
+            found.append(byNode.get(node["backendNodeId"]))
+        return found
+
+    def AccessibleNames(self):
+        """The name of each control in the cycle, from the browser's
+        accessibility tree."""
+        nodes = self.AccessibilityNodes("document.getElementById('%s')" % name for name in CYCLE)
+        return {name: node.get("name", {}).get("value") if node else None
+                for name, node in zip(CYCLE, nodes)}
+
+    def Shown(self):
+        """The form's elements that are displayed, in the page's order, each
+        as (id, element)."""
+        elements = self.Script("return Array.from(document.getElementById('ClientArea').children)")
+        return [(e.get_attribute("id"), e) for e in elements if e.is_displayed()]
 
 
 class WindowTest(PageTestCase):
@@ -181,10 +202,10 @@ class WindowTest(PageTestCase):
                 else:
                     self.assertEqual((rect["x"], rect["y"], rect["width"], rect["height"]),
                                      (x, y, width, height))
+                self.assertEqual(element.value_of_css_property("font-size"), "11px")
                 if control["kind"] == "TEdit":
                     self.assertEqual(element.tag_name, "input")
                     self.assertEqual(element.get_property("value"), "0")
-                    self.assertEqual(element.value_of_css_property("font-size"), "11px")
                 if control["kind"] == "TButton":
                     self.assertEqual(element.tag_name, "button")
                     self.assertEqual(element.text, "Calculate")
@@ -368,9 +389,7 @@ class WindowTest(PageTestCase):
         ReportOfAMegabyte(self)
 
     def test_accessible_names(self):
-        _, controls, _ = Design()
-        expected = {c["name"]: c["accessibleName"] for c in controls if c["name"] in CYCLE}
-        self.assertEqual(self.AccessibleNames(), expected)
+        self.assertEqual(self.AccessibleNames(), DesignedNames())
 
 
 def ReportOfAMegabyte(test):
@@ -441,12 +460,11 @@ class PhoneTest(PageTestCase):
         self.assertEqual(self.Script("return window.innerWidth"), 360)
         self.assertLessEqual(self.Script("return document.documentElement.scrollWidth"), 360)
         _, controls, _ = Design()
+        shown = self.Shown()
         lastBottom = 0
-        for name in self.Script("return Array.from(document.getElementById('ClientArea')"
-                                ".children, e => e.id)"):
-            element = self.Element(name)
+        for name, element in shown:
             rect = element.rect
-            with self.subTest(name):
+            with self.subTest(name or element.text):
                 self.assertGreaterEqual(rect["x"], 0)
                 self.assertLessEqual(rect["x"] + rect["width"], 360)
                 self.assertGreaterEqual(rect["width"], 24)
@@ -456,9 +474,39 @@ class PhoneTest(PageTestCase):
                 if element.tag_name == "input":
                     self.assertGreaterEqual(
                         float(element.value_of_css_property("font-size")[:-2]), 16)
-        self.assertEqual(len(controls),
-                         self.Script("return document.getElementById('ClientArea')"
-                                     ".children.length"))
+        # Every control of the design is shown, in tab order.
+        self.assertEqual(sorted(name for name, _ in shown if name),
+                         sorted(c["name"] for c in controls))
+        self.assertEqual([name for name, _ in shown if name in CYCLE], CYCLE)
+
+    def test_every_weapon_field_has_its_column_caption(self):
+        """On a wide screen the column headings stand over the weapon table;
+        in one column each weapon field has its column's caption just above
+        it, and no caption shows twice. Screen readers keep the fields' own
+        names and meet no copy of a caption."""
+        shown = self.Shown()
+        names = [name for name, _ in shown]
+        previousField = -1
+        for n in range(1, 25):
+            name = "Edit%d" % n
+            with self.subTest(name):
+                index = names.index(name)
+                caption, field = shown[index - 1][1], shown[index][1]
+                self.assertEqual(caption.text, COLUMNS[(n - 1) % 3])
+                gap = field.rect["y"] - (caption.rect["y"] + caption.rect["height"])
+                self.assertTrue(0 <= gap <= 8, gap)
+                between = [element.text for _, element in shown[previousField + 1:index]]
+                self.assertEqual(len(between), len(set(between)), between)
+                previousField = index
+        self.assertEqual(self.AccessibleNames(), DesignedNames())
+        _, controls, _ = Design()
+        designed = {c["name"] for c in controls}
+        added = [i for i, name in enumerate(self.Script(
+            "return Array.from(document.getElementById('ClientArea').children, e => e.id)"))
+            if name not in designed]
+        for node in self.AccessibilityNodes(
+                "document.getElementById('ClientArea').children[%d]" % i for i in added):
+            self.assertTrue(node is None or node.get("ignored"), node)
 
     def test_taps_calculate(self):
         self.TypeFields(WEAPON_1)

@@ -7,10 +7,12 @@ The page takes from the design the window's caption, the font, every
 control's kind, name, position, size, caption or initial text and accessible
 name, and the tab order. Its elements follow the tab order, each label just
 before the control it heads or leads, so that on a narrow screen they read
-top to bottom in one column (PAGE_CSS); from the width of the design's
-controls up, each control stands at its design place (WIDE_CSS and the rules
-written here). The module's script (MODULE_JS, with the WebAssembly inside)
-goes into the page as it is, so the page is one file that asks for no other.
+top to bottom in one column (PAGE_CSS), each field of a table with its
+column's heading just above it, the heading itself or a copy shown only
+there; from the width of the design's controls up, each control stands at
+its design place (WIDE_CSS and the rules written here). The module's script
+(MODULE_JS, with the WebAssembly inside) goes into the page as it is, so the
+page is one file that asks for no other.
 """
 import html
 import os
@@ -38,39 +40,78 @@ def Controls(root):
     return form, controls, tabOrder
 
 
-def LeadsOrHeads(label, control):
-    """Whether the label stands on the control's row to its left, or above it
-    over part of its width."""
+def Leads(label, control):
+    """Whether the label stands on the control's row, to its left."""
     lx, ly, lw, lh = label["rect"]
     cx, cy, cw, ch = control["rect"]
-    sameRow = ly < cy + ch and cy < ly + lh and lx < cx
-    above = ly < cy and lx < cx + cw and cx < lx + lw
-    return sameRow or above
+    return ly < cy + ch and cy < ly + lh and lx < cx
+
+
+def Heads(label, control):
+    """Whether the label stands above the control, over part of its width."""
+    lx, ly, lw, lh = label["rect"]
+    cx, cy, cw, ch = control["rect"]
+    return ly < cy and lx < cx + cw and cx < lx + lw
+
+
+def Count(relation, label, controls):
+    """How many of the controls the label leads or heads (relation)."""
+    return sum(relation(label, control) for control in controls)
+
+
+def Caption(field, labels, focusable):
+    """The column heading that names a field which no label leads alone: the
+    nearest label above it that heads several controls. None for a field
+    with a label of its own, or with no heading."""
+    if any(Leads(label, field) and Count(Leads, label, focusable) == 1 for label in labels):
+        return None
+    headings = [label for label in labels
+                if Heads(label, field) and Count(Heads, label, focusable) > 1]
+    return max(headings, key=lambda label: label["rect"][1], default=None)
 
 
 def PageOrder(controls, tabOrder):
-    """The controls in tab order, each label placed before the first control
-    it leads or heads; labels of the same control in reading order."""
+    """The page's elements for one column, as (control, role) pairs: the
+    controls in tab order, each label placed before the first control it
+    leads or heads, a row's heading (a label leading several controls) first
+    and the others in reading order. A field named by a column heading has
+    that heading just before it (role "Caption"); where the heading already
+    stands further up, a copy of it (role "Copy") is put there instead.
+    Every other role is None."""
     focusable = sorted((c for c in controls if c["name"] in tabOrder),
                        key=lambda c: tabOrder.index(c["name"]))
-    labels = sorted((c for c in controls if c["name"] not in tabOrder),
-                    key=lambda c: (c["rect"][1], c["rect"][0]))
+    labels = [c for c in controls if c["name"] not in tabOrder]
     order = []
     placed = set()
     for control in focusable:
-        for label in labels:
-            if label["name"] not in placed and LeadsOrHeads(label, control):
-                order.append(label)
-                placed.add(label["name"])
-        order.append(control)
+        before = [label for label in labels
+                  if label["name"] not in placed and (Leads(label, control) or
+                                                      Heads(label, control))]
+        before.sort(key=lambda label: (
+            Count(Leads, label, focusable) < 2, label["rect"][1], label["rect"][0]))
+        order += [(label, None) for label in before]
+        placed.update(label["name"] for label in before)
+        caption = Caption(control, labels, focusable) if control["kind"] == "TEdit" else None
+        if caption is not None:
+            if order[-1:] == [(caption, None)]:
+                order[-1] = (caption, "Caption")
+            else:
+                order.append((caption, "Copy"))
+        order.append((control, None))
     # A label that leads no control keeps its place at the end.
-    order += [label for label in labels if label["name"] not in placed]
+    order += [(label, None) for label in sorted(
+        labels, key=lambda c: (c["rect"][1], c["rect"][0])) if label["name"] not in placed]
     return order
 
 
-def Element(control):
+def Element(control, role):
+    """The element of a design control in its role on the page. A copy of a
+    column heading shows only in one column and is hidden from screen
+    readers, which read the field's own name."""
     name = html.escape(control["name"])
     text = html.escape(control["text"] or "")
+    if role == "Copy":
+        return '<div class="Caption Copy" aria-hidden="true">%s</div>' % text
     label = control["accessibleName"]
     ariaLabel = ' aria-label="%s"' % html.escape(label) if label is not None else ""
     if control["kind"] == "TEdit":
@@ -80,7 +121,8 @@ def Element(control):
                 ' autocorrect="off" spellcheck="false">' % (name, text, ariaLabel))
     if control["kind"] == "TButton":
         return '<button id="%s" type="button"%s>%s</button>' % (name, ariaLabel, text)
-    return '<div id="%s" class="Label">%s</div>' % (name, text)
+    kind = "Label Caption" if role == "Caption" else "Label"
+    return '<div id="%s" class="%s">%s</div>' % (name, kind, text)
 
 
 def WideStyle(form, controls, wideCss):
@@ -113,10 +155,11 @@ def main():
     # Nothing in the script may end the element early.
     script = script.replace("</script", "<\\/script")
     style = Read(pageCss).strip() + "\n" + WideStyle(form, controls, Read(wideCss))
+    elements = "\n".join(Element(c, role) for c, role in PageOrder(controls, tabOrder))
     page = (Read(template)
             .replace("@TITLE@", html.escape(Property(form, "windowTitle", "string")))
             .replace("@STYLE@", style)
-            .replace("@CONTROLS@", "\n".join(Element(c) for c in PageOrder(controls, tabOrder)))
+            .replace("@CONTROLS@", elements)
             .replace("@SCRIPT@", script))
     with open(output, "w", encoding="utf-8") as out:
         out.write(page)
