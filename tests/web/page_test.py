@@ -315,6 +315,19 @@ class WindowTest(PageTestCase):
         self.Keys(Keys.TAB, Keys.TAB, Keys.SPACE)
         self.assertEqual(self.Value("Edit26"), "500")
 
+    def test_starts_in_a_browser_without_its_own_base64_decoder(self):
+        injected = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+            "source": "delete Uint8Array.fromBase64"})
+        try:
+            self.setUp()
+        finally:
+            self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", injected)
+        self.assertIsNone(self.Script("return Uint8Array.fromBase64"))
+        self.assertEqual(self.Focused(), "Edit1")
+        self.TypeFields(WEAPON_1)
+        self.Element("Button1").click()
+        self.assertEqual(self.Outputs(), WEAPON_1_OUTPUTS)
+
     def test_press_released_outside_the_button_does_not_calculate(self):
         self.TypeFields(WEAPON_1)
         ActionChains(self.driver).click_and_hold(self.Element("Button1")).move_by_offset(

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the page quorvane.html from the window's design (unit1.ui).
 
-usage: page_from_design.py UNIT1_UI PAGE_HTML PAGE_CSS WIDE_CSS MODULE_JS OUTPUT_HTML
+usage: page_from_design.py UNIT1_UI PAGE_HTML PAGE_CSS WIDE_CSS MODULE_WASM RUNTIME_JS OUTPUT_HTML
 
 The page takes from the design the window's caption, the font, every
 control's kind, name, position, size, caption or initial text and accessible
@@ -10,10 +10,13 @@ before the control it heads or leads, so that on a narrow screen they read
 top to bottom in one column (PAGE_CSS), each field of a table with its
 column's heading just above it, the heading itself or a copy shown only
 there; from the width of the design's controls up, each control stands at
-its design place (WIDE_CSS and the rules written here). The module's script
-(MODULE_JS, with the WebAssembly inside) goes into the page as it is, so the
-page is one file that asks for no other.
+its design place (WIDE_CSS and the rules written here). The WebAssembly
+module (MODULE_WASM) goes into the page as base64, in a data block that the
+browser reads as text, not as script, and the module's run-time script
+(RUNTIME_JS) at the end as it is, so the page is one file that asks for no
+other.
 """
+import base64
 import html
 import os
 import sys
@@ -143,7 +146,7 @@ def WideStyle(form, controls, wideCss):
 
 
 def main():
-    design, template, pageCss, wideCss, moduleJs, output = sys.argv[1:7]
+    design, template, pageCss, wideCss, moduleWasm, runtimeJs, output = sys.argv[1:8]
     root = ElementTree.parse(design).getroot()
     form, controls, tabOrder = Controls(root)
 
@@ -151,14 +154,17 @@ def main():
         with open(path, encoding="utf-8") as f:
             return f.read()
 
-    script = Read(moduleJs)
     # Nothing in the script may end the element early.
-    script = script.replace("</script", "<\\/script")
+    script = Read(runtimeJs).replace("</script", "<\\/script")
+
+    with open(moduleWasm, "rb") as wasm:
+        module = base64.b64encode(wasm.read()).decode("ascii")
     style = Read(pageCss).strip() + "\n" + WideStyle(form, controls, Read(wideCss))
     elements = "\n".join(Element(c, role) for c, role in PageOrder(controls, tabOrder))
     page = (Read(template)
             .replace("@TITLE@", html.escape(Property(form, "windowTitle", "string")))
             .replace("@STYLE@", style)
+            .replace("@MODULE@", module)
             .replace("@CONTROLS@", elements)
             .replace("@SCRIPT@", script))
     with open(output, "w", encoding="utf-8") as out:
