@@ -398,6 +398,18 @@ class WindowTest(PageTestCase):
                 self.Element("Button1").click()
                 self.assertEqual(self.ReportState()["text"], report)
 
+    def test_a_field_focused_as_the_report_closes_keeps_the_focus(self):
+        """The report's close event comes a moment after it has closed; a
+        click into a field in that moment keeps the focus in the field."""
+        self.Replace("Edit1", "abc")
+        self.Element("Button1").click()
+        self.WaitUntil(lambda: self.ReportState()["open"], "the report opens")
+        self.Script("document.getElementById('ErrorReport').close();"
+                    "document.getElementById('Edit5').focus();")
+        self.WaitUntil(lambda: not self.ReportState()["open"], "the report closes")
+        time.sleep(0.3)
+        self.assertEqual(self.Focused(), "Edit5")
+
     def test_a_megabyte_is_reported_quickly_and_kept(self):
         ReportOfAMegabyte(self)
 

@@ -60,7 +60,15 @@ mergeInto(LibraryManager.library, {
     Page.reportButton = document.getElementById('ErrorOK');
 
     Page.button.addEventListener('click', PagePress);
-    Page.report.addEventListener('close', function () { Page.button.focus(); });
+    // Closing the report gives the focus back to the button (the browser
+    // restores it there itself); the close event comes a moment later, and
+    // by then a quick click may have put the focus in a field, where it stays.
+    Page.report.addEventListener('close', function () {
+      var focused = document.activeElement;
+      if (!focused || focused === document.body || Page.report.contains(focused)) {
+        Page.button.focus();
+      }
+    });
 
     function Move(control, forward) {
       var count = Page.cycle.length;
