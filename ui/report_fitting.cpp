@@ -174,37 +174,30 @@ std::vector<std::u32string> BreakLines(std::u32string_view text, int maxWidth,
   return lines;
 }
 
-}  // namespace
-
-std::string VisibleControlCharacters(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    // A run of printable ASCII, nearly all of any text, is copied as it
-    // stands: a pasted megabyte passes here whole before it is cut.
-    std::size_t runEnd = i;
-    while (runEnd < text.size() && text[runEnd] >= 0x20 && text[runEnd] < 0x7F) {
-      ++runEnd;
-    }
-    out.append(text.substr(i, runEnd - i));
-    i = runEnd;
-    if (i == text.size()) {
-      break;
-    }
-    char32_t code = DecodeAt(text, i);
-    if (code < 0x20) {
-      code += 0x2400;
-    } else if (code == 0x7F) {
-      code = 0x2421;
-    }
-    Encode(code, out);
+// Each control character of text as controls says; only the few thousand
+// characters the cut keeps pass here.
+void ShowControlCharacters(std::u32string& text, ControlCharacters controls) {
+  if (controls == ControlCharacters::kAsTheyAre) {
+    return;
   }
-  return out;
+  for (char32_t& c : text) {
+    if (c == U'\t' && controls == ControlCharacters::kAsSymbolsButTabs) {
+      continue;
+    }
+    if (c < 0x20) {
+      c += 0x2400;
+    } else if (c == 0x7F) {
+      c = 0x2421;
+    }
+  }
 }
 
+}  // namespace
+
 std::string FitReportText(std::string_view text, int maxWidth, int maxLines,
-                          const CharacterWidth& width) {
-  const std::u32string shown = CutMiddle(text);
+                          const CharacterWidth& width, ControlCharacters controls) {
+  std::u32string shown = CutMiddle(text);
+  ShowControlCharacters(shown, controls);
   std::vector<std::u32string> lines = BreakLines(shown, maxWidth, width);
   const std::size_t allowed = static_cast<std::size_t>(std::max(3, maxLines));
   std::string fitted;

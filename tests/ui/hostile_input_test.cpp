@@ -182,9 +182,9 @@ class HostileInputTest : public QObject {
     const TErrorBox box(QStringLiteral("Quorvane"), report);
     const QFontMetrics metrics(box.font());
     const std::string fitted = quorvane::ui::FitReportText(
-        quorvane::ui::VisibleControlCharacters(report), box.MaxTextSize().width(),
-        box.MaxTextSize().height() / metrics.lineSpacing(),
-        [&](char32_t c) { return metrics.horizontalAdvance(QString::fromUcs4(&c, 1)); });
+        report, box.MaxTextSize().width(), box.MaxTextSize().height() / metrics.lineSpacing(),
+        [&](char32_t c) { return metrics.horizontalAdvance(QString::fromUcs4(&c, 1)); },
+        quorvane::ui::ControlCharacters::kAsSymbols);
     QCOMPARE(box.text(), QString::fromStdString(fitted));
     QVERIFY(box.text().contains(QString::fromUtf8("5␉+ 3␊= ?␀")));
     QVERIFY(box.text().contains(QStringLiteral("\n\u2026\n")));

@@ -19,7 +19,7 @@ std::string Repeated(const std::string& piece, std::size_t times) {
   return text;
 }
 
-TEST(VisibleControlCharacters, ShowsControlCharactersAsTheirSymbols) {
+TEST(FitReportText, ShowsControlCharactersAsTheirSymbols) {
   const struct {
     std::string text;
     std::string shown;
@@ -35,8 +35,22 @@ TEST(VisibleControlCharacters, ShowsControlCharactersAsTheirSymbols) {
       {"\xC0\xAF", "\uFFFD\uFFFD"},            // an overlong "/"
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(VisibleControlCharacters(c.text), c.shown) << c.text;
+    EXPECT_EQ(FitReportText(c.text, 1 << 30, 3, TestWidth, ControlCharacters::kAsSymbols), c.shown)
+        << c.text;
   }
+}
+
+TEST(FitReportText, KeepsTabsWhereAsked) {
+  EXPECT_EQ(FitReportText("\t5\n1\r", 1 << 30, 3, TestWidth, ControlCharacters::kAsSymbolsButTabs),
+            "\t5␊1␍");
+}
+
+TEST(FitReportText, MeasuresAControlCharacterAsItsSymbol) {
+  // The symbol of NUL is as wide as any other character, and no line break
+  // of the text's own survives as a break.
+  const auto wideNul = [](char32_t c) { return c == U'\0' ? 100 : 1; };
+  EXPECT_EQ(FitReportText(std::string("a\0b\nc", 5), 2, 10, wideNul, ControlCharacters::kAsSymbols),
+            "a␀\nb␊\nc");
 }
 
 TEST(FitReportText, BreaksIntoLinesNoWiderThanTheBox) {

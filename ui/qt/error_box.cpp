@@ -38,7 +38,7 @@ quorvane::ui::CharacterWidth WidthIn(const QFont& font) {
 QString DisplayedReportText(std::string_view text, const QFont& font, QSize maxSize) {
   const int maxLines = maxSize.height() / QFontMetrics(font).lineSpacing();
   return QString::fromStdString(quorvane::ui::FitReportText(
-      quorvane::ui::VisibleControlCharacters(text), maxSize.width(), maxLines, WidthIn(font)));
+      text, maxSize.width(), maxLines, WidthIn(font), quorvane::ui::ControlCharacters::kAsSymbols));
 }
 
 }  // namespace

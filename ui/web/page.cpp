@@ -30,11 +30,10 @@ int PageDecimalSymbol(char16_t* buffer, int capacity);
 // Sets the text of field number, UTF-8.
 void PageSetFieldText(int number, const char* text, std::size_t length);
 // The report box's room for its text: width in pixels and lines, and the
-// width of one character or of a UTF-8 text in its font.
+// width of one character in its font.
 int PageReportWidth();
 int PageReportLines();
 int PageCharacterWidth(char32_t character);
-int PageTextWidth(const char* text, std::size_t length);
 // Opens the report box with a caption and a text, both UTF-8.
 void PageShowReport(const char* caption, std::size_t captionLength, const char* text,
                     std::size_t textLength);
@@ -68,33 +67,6 @@ class TForm1 : public quorvane::ui::FieldAccess {
 
 TForm1* Form1 = nullptr;
 
-// Line breaks cannot occur in a field, tabs can: they stay tabs, shown at
-// their width by the box, while every other control character shows as its
-// symbol.
-std::string VisibleExceptTabs(std::string_view text) {
-  std::string shown;
-  shown.reserve(text.size());
-  for (std::size_t start = 0;;) {
-    const std::size_t tab = text.find('\t', start);
-    shown += quorvane::ui::VisibleControlCharacters(text.substr(start, tab - start));
-    if (tab == std::string_view::npos) {
-      return shown;
-    }
-    shown += '\t';
-    start = tab + 1;
-  }
-}
-
-// The width of a character in the report as it shows: a control character
-// other than a tab by its symbol.
-int ShownCharacterWidth(char32_t character) {
-  if (character == U'\t' || (character >= 0x20 && character != 0x7F)) {
-    return PageCharacterWidth(character);
-  }
-  const std::string symbol = VisibleExceptTabs(std::string(1, static_cast<char>(character)));
-  return PageTextWidth(symbol.data(), symbol.size());
-}
-
 // The decimal separator from the browser's language.
 void ReadDecimalSymbol() {
   constexpr int kCapacity = 4;
@@ -118,23 +90,13 @@ class TApplication {
 
   void Run() { PageShowForm(); }
 
-  // The report of a message: the text is fitted into the box first, so that
-  // only what the box shows goes through the symbols of the control
-  // characters, and each character is measured as it will show.
+  // The report of a message, fitted into the box. Line breaks cannot occur
+  // in a field, tabs can: they stay tabs, shown at their width by the box,
+  // while every other control character shows as its symbol.
   void ShowErrorText(std::string_view message) {
-    const std::string fitted =
-        quorvane::ui::FitReportText(quorvane::ui::ReportText(message), PageReportWidth(),
-                                    PageReportLines(), ShownCharacterWidth);
-    std::string shown;
-    for (std::size_t start = 0;;) {
-      const std::size_t lineEnd = fitted.find('\n', start);
-      shown += VisibleExceptTabs(std::string_view(fitted).substr(start, lineEnd - start));
-      if (lineEnd == std::string::npos) {
-        break;
-      }
-      shown += '\n';
-      start = lineEnd + 1;
-    }
+    const std::string shown = quorvane::ui::FitReportText(
+        quorvane::ui::ReportText(message), PageReportWidth(), PageReportLines(), PageCharacterWidth,
+        quorvane::ui::ControlCharacters::kAsSymbolsButTabs);
     PageShowReport(title_.data(), title_.size(), shown.data(), shown.size());
   }
 

@@ -181,11 +181,6 @@ mergeInto(LibraryManager.library, {
     return PageMeasure(String.fromCodePoint(code));
   },
 
-  PageTextWidth__deps: ['$PageMeasure', '$PageText'],
-  PageTextWidth: function (text, length) {
-    return PageMeasure(PageText(text, length));
-  },
-
   PageShowReport__deps: ['$Page', '$PageText'],
   PageShowReport: function (caption, captionLength, text, textLength) {
     Page.reportCaption.textContent = PageText(caption, captionLength);

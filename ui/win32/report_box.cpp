@@ -102,10 +102,11 @@ std::wstring FittedReportText(HWND owner, std::string_view message) {
   const int lineHeight = std::max(messageFont.LineHeight(), dialogFont.LineHeight());
   const int maxLines = static_cast<int>(area.bottom - area.top) / 2 / lineHeight;
   return WideText(quorvane::ui::FitReportText(
-      quorvane::ui::VisibleControlCharacters(quorvane::ui::ReportText(message)), maxWidth, maxLines,
+      quorvane::ui::ReportText(message), maxWidth, maxLines,
       [&](char32_t character) {
         return std::max(messageFont.Width(character), dialogFont.Width(character));
-      }));
+      },
+      quorvane::ui::ControlCharacters::kAsSymbols));
 }
 
 void ShowReportBox(HWND owner, const std::wstring& caption, const std::wstring& text) {
