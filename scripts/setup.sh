@@ -14,7 +14,8 @@
 #   ui-tests  a virtual X server, a window manager and tools to drive it
 #   desktop   the desktop's validators, the accessibility bus, a session bus,
 #             a headless Wayland compositor
-#   package   what CPack needs to make the Debian package
+#   package   what CPack needs to make the Debian package, and lintian to
+#             check it
 #   portable  build, and the aarch64 cross compiler, GoogleTest's sources and
 #             qemu-user
 #   fuzz      build, and clang 14 with libFuzzer and the sanitizer run-times
@@ -23,6 +24,9 @@
 #   web       build, and Emscripten with Node.js, GoogleTest's sources,
 #             Chromium with its WebDriver and Debian's Python with selenium:
 #             the page, its tests and its benchmark
+#   release   run, package, windows and web, and git: everything
+#             scripts/release.sh makes; Debian's diffoscope and pefile for its
+#             test, which compares two builds and reads the Windows versions
 #   test      all of the above: everything scripts/test.sh runs
 #
 # --list prints the packages of the groups instead of installing them.
@@ -58,8 +62,9 @@ addGroup() {
         x11-xserver-utils)
       ;;
     package)
-      # dpkg-shlibdeps reads the program's library dependencies
-      packages+=(dpkg-dev file)
+      # dpkg-shlibdeps reads the program's library dependencies; lintian is
+      # Debian's own check of a package
+      packages+=(dpkg-dev file lintian)
       ;;
     portable)
       addGroup build
@@ -86,9 +91,19 @@ addGroup() {
       packages+=(emscripten node-acorn nodejs googletest chromium chromium-driver python3
         python3-selenium)
       ;;
+    release)
+      # the source archive from git; the minimal diffoscope (without its
+      # many optional helpers) to show how two builds differ, and Debian's
+      # pefile for Debian's Python to read a Windows version resource
+      local group
+      for group in run package windows web; do
+        addGroup "$group"
+      done
+      packages+=(git diffoscope-minimal python3-pefile)
+      ;;
     test)
       local group
-      for group in dev ui-tests desktop package portable fuzz windows web; do
+      for group in dev ui-tests desktop package portable fuzz windows web release; do
         addGroup "$group"
       done
       ;;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Makes the Debian package from a finished build, installs it on this machine
-# with apt-get, checks and drives the installed program on a private X server,
-# then purges the package and checks that nothing it brought is left. The
-# system is restored even when a check fails. Needs root (CI runs as root);
+# Makes the Debian package from a finished build, checks it with lintian,
+# Debian's own check, installs it on this machine with apt-get, checks and
+# drives the installed program on a private X server, then purges the
+# package and checks that nothing it brought is left. The system is restored
+# even when a check fails. Needs root (CI runs as root);
 # without it, or when a quorvane package is already installed, the test is
 # skipped rather than touch the system.
 #
@@ -30,6 +31,10 @@ atExit+=('$installed && aptGet purge -y -q quorvane >/dev/null 2>&1')
 (cd "$buildDir" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) ||
   fail "cpack: $(tail -n 20 "$work/cpack.log")"
 package=$(ls "$work"/out/quorvane_*.deb)
+
+# Debian's own check: not one error or warning.
+lintian --fail-on error,warning --no-tag-display-limit "$package" >"$work/lintian.log" 2>&1 ||
+  fail "lintian: $(grep -v 'root privileges' "$work/lintian.log")"
 
 # Only run-time libraries and the font: nothing that a machine without build
 # tools lacks, all the way down the dependency tree.

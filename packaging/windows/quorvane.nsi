@@ -8,6 +8,9 @@ Unicode true
 ; A 64-bit installer, like the program it installs.
 Target amd64-unicode
 SetCompressor /SOLID lzma
+; The installed files get the time of their installation: no build time is
+; recorded, so the same program makes the same installer.
+SetDateSave off
 
 !ifndef VERSION
   !error "VERSION must be defined"

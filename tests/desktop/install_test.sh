@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs a built tree into an empty prefix with `cmake --install` and checks
-# what lands there: exactly the program, its desktop entry, its icons and its
-# metainfo in the standard places, each accepted by the desktop's own
+# what lands there: exactly the program, its desktop entry, its icons, its
+# metainfo, its manual page, copyright and changelog in the standard places, each accepted by the desktop's own
 # validators and naming the others consistently.
 #
 # Usage: install_test.sh BUILD_DIR
@@ -20,8 +20,11 @@ fail() {
 cmake --install "$buildDir" --prefix "$prefix" >/dev/null
 expected="bin/quorvane
 share/applications/$id.desktop
+share/doc/quorvane/changelog.gz
+share/doc/quorvane/copyright
 share/icons/hicolor/32x32/apps/$id.png
 share/icons/hicolor/scalable/apps/$id.svg
+share/man/man1/quorvane.1.gz
 share/metainfo/$id.metainfo.xml"
 installed=$(cd "$prefix" && find . -type f -printf '%P\n' | sort)
 [[ $installed == "$expected" ]] || fail "installed files:

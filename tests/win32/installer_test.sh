@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine, in a fresh Wine prefix: a silent install
 # for the current user puts the program, its uninstaller, a Start-menu
-# shortcut and the Apps & features entry in place; the installed program
-# starts from the shortcut and calculates once; a silent uninstall leaves no
-# file, shortcut or registry key behind.
+# shortcut and the Apps & features entry, with the version, in place; the
+# installed program starts from the shortcut and calculates once; a silent
+# uninstall leaves no file, shortcut or registry key behind.
 set -euo pipefail
 
-setup=${1:?usage: installer_test.sh PATH_TO_SETUP_EXE}
+setup=${1:?usage: installer_test.sh PATH_TO_SETUP_EXE VERSION}
+version=${2:?usage: installer_test.sh PATH_TO_SETUP_EXE VERSION}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=wine_test.sh
 source "$here/wine_test.sh"
@@ -25,6 +26,9 @@ wineserver -w
 [[ -f $shortcut ]] || fail "no Start-menu shortcut"
 wine reg query "$key" /v UninstallString >"$work/key.log" 2>&1 || fail "no Apps & features entry"
 grep -q 'uninstall.exe' "$work/key.log" || fail "uninstall string: $(cat "$work/key.log")"
+wine reg query "$key" /v DisplayVersion >"$work/key.log" 2>&1 || fail "no DisplayVersion"
+grep -q "REG_SZ[[:space:]]*$version[[:space:]]*\$" "$work/key.log" ||
+  fail "DisplayVersion is not $version: $(cat "$work/key.log")"
 
 # The installed program, started as the Start menu starts it, calculates.
 wine start /wait /unix "$shortcut" >"$work/program.log" 2>&1 &

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the page quorvane.html from the window's design (unit1.ui).
 
-usage: page_from_design.py UNIT1_UI PAGE_HTML PAGE_CSS WIDE_CSS MODULE_WASM RUNTIME_JS OUTPUT_HTML
+usage: page_from_design.py UNIT1_UI PAGE_HTML PAGE_CSS WIDE_CSS MODULE_WASM RUNTIME_JS VERSION
+                           OUTPUT_HTML
 
 The page takes from the design the window's caption, the font, every
 control's kind, name, position, size, caption or initial text and accessible
@@ -14,7 +15,8 @@ its design place (WIDE_CSS and the rules written here). The WebAssembly
 module (MODULE_WASM) goes into the page as base64, in a data block that the
 browser reads as text, not as script, and the module's run-time script
 (RUNTIME_JS) at the end as it is, so the page is one file that asks for no
-other.
+other. The program's VERSION stands in the page's head, where a reader of
+the file finds which release it is.
 """
 import base64
 import html
@@ -146,7 +148,7 @@ def WideStyle(form, controls, wideCss):
 
 
 def main():
-    design, template, pageCss, wideCss, moduleWasm, runtimeJs, output = sys.argv[1:8]
+    design, template, pageCss, wideCss, moduleWasm, runtimeJs, version, output = sys.argv[1:9]
     root = ElementTree.parse(design).getroot()
     form, controls, tabOrder = Controls(root)
 
@@ -163,6 +165,7 @@ def main():
     elements = "\n".join(Element(c, role) for c, role in PageOrder(controls, tabOrder))
     page = (Read(template)
             .replace("@TITLE@", html.escape(Property(form, "windowTitle", "string")))
+            .replace("@VERSION@", html.escape(version))
             .replace("@STYLE@", style)
             .replace("@MODULE@", module)
             .replace("@CONTROLS@", elements)

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Makes the release of the commit checked out, every download of its
+# version, into dist/release/quorvane-VERSION/:
+#
+#   quorvane-VERSION.tar.gz          the source of the commit (git archive)
+#   quorvane_VERSION_amd64.deb       the Debian package
+#   quorvane-VERSION-windows.exe     the portable Windows program
+#   quorvane-VERSION-setup.exe       its installer
+#   quorvane-VERSION.html            the single page for the browser
+#   quorvane-VERSION-web.zip         the installable web app's folder
+#   RELEASE-NOTES.md                 the version's section of CHANGELOG.md
+#   SHA256SUMS                       the checksums of all of these
+#
+# A release is made from a commit alone, so a work tree with changes is
+# refused. Every tool that records a time records the commit's
+# (SOURCE_DATE_EPOCH), so the same commit gives the same bytes wherever and
+# whenever it is built.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [[ -n $(git status --porcelain) ]]; then
+  echo "release.sh: the work tree has changes; commit or remove them first:" >&2
+  git status --short >&2
+  exit 1
+fi
+
+# The modes Debian's own package builds use, whatever the caller's umask.
+umask 022
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+export SOURCE_DATE_EPOCH
+
+bash scripts/setup.sh release
+
+# The downloads, each from its own script into dist/; earlier ones are
+# removed first so that nothing stale is taken.
+rm -rf dist/quorvane_*.deb dist/quorvane.exe dist/quorvane-*-setup.exe dist/quorvane.html dist/web
+bash scripts/package.sh
+bash scripts/package-windows.sh
+bash scripts/package-web.sh
+if [[ ! -d dist/web ]]; then
+  echo "release.sh: scripts/package-web.sh made no dist/web/, the installable web app's folder" >&2
+  exit 1
+fi
+
+version=$(<build/package/version.txt)
+name=quorvane-$version
+out=dist/release/$name
+rm -rf "$out"
+mkdir -p "$out"
+
+git archive --format=tar.gz --prefix="$name/" --output="$out/$name.tar.gz" HEAD
+cp "dist/quorvane_${version}_amd64.deb" "$out/"
+cp dist/quorvane.exe "$out/$name-windows.exe"
+cp "dist/$name-setup.exe" "$out/"
+cp dist/quorvane.html "$out/$name.html"
+/usr/bin/python3 scripts/lib/zip_folder.py dist/web "$name-web" "$out/$name-web.zip"
+bash packaging/changelog.sh CHANGELOG.md notes "$version" >"$out/RELEASE-NOTES.md"
+
+(cd "$out" && find . -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort | xargs sha256sum -- >SHA256SUMS)
+echo "The release $version, from commit $(git rev-parse --short HEAD), in $out:"
+(cd "$out" && ls -l)

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The release, checked against its source:
+#
+# 1. scripts/release.sh runs twice, in two fresh clones of the commit checked
+#    out, as two different people would run it: in folders with different
+#    paths, at least a minute apart, under the umasks 022 and 002, and under
+#    different time zones and locales. The two releases must be the same,
+#    byte for byte; where a file differs, diffoscope shows how, and the test
+#    fails.
+# 2. The version is read back out of every file of the release and must be
+#    the one CMake builds, and SHA256SUMS must verify.
+# 3. The source archive, unpacked into an empty folder outside any git
+#    repository, builds and passes the dev workflow on its own.
+#
+# Everything happens in a temporary folder that is removed at the end; the
+# work tree is not touched. Its uncommitted changes are not part of the test:
+# a release is made from a commit.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# release: what the release is made with, and diffoscope and pefile; dev,
+# ui-tests and desktop: what the dev workflow's tests start.
+bash scripts/setup.sh release dev ui-tests desktop
+
+repo=$(pwd)
+commit=$(git rev-parse HEAD)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# makeRelease FOLDER UMASK TZ LOCALE: a clone of the commit in FOLDER and its
+# release, made under that umask, time zone and locale.
+makeRelease() {
+  local folder=$1
+  mkdir -p "$(dirname "$folder")"
+  git clone --quiet --no-checkout "$repo" "$folder"
+  git -C "$folder" checkout --quiet --detach "$commit"
+  echo "Release in $folder (umask $2, TZ=$3, LC_ALL=$4), $(date -u +%T)"
+  if ! (cd "$folder" && umask "$2" && TZ=$3 LC_ALL=$4 bash scripts/release.sh) \
+    >"$folder.log" 2>&1; then
+    tail -n 40 "$folder.log" >&2
+    fail "scripts/release.sh failed in $folder"
+  fi
+}
+
+# Two paths of different lengths and depths. The time zones are POSIX rules,
+# which need no time-zone database: UTC and 14 hours ahead of it, where the
+# date is another one for most of the day.
+first=$work/a/quorvane
+second=$work/second-build/somewhere/else/q
+firstStart=$(date +%s)
+makeRelease "$first" 022 UTC0 C.UTF-8
+read -r version <"$first/build/package/version.txt"
+# The second build starts at least a minute after the first did.
+while (($(date +%s) < firstStart + 60)); do
+  sleep 1
+done
+secondStart=$(date +%s)
+makeRelease "$second" 002 LINT-14 POSIX
+echo "The releases took $((secondStart - firstStart)) s and $(($(date +%s) - secondStart)) s"
+
+firstOut=$first/dist/release/quorvane-$version
+secondOut=$second/dist/release/quorvane-$version
+[[ -d $secondOut ]] || fail "the second release is not in $secondOut"
+different=()
+for file in $( (ls "$firstOut" && ls "$secondOut") | LC_ALL=C sort -u); do
+  if ! cmp -s "$firstOut/$file" "$secondOut/$file"; then
+    different+=("$file")
+  fi
+done
+if ((${#different[@]} > 0)); then
+  for file in "${different[@]}"; do
+    echo "=== $file differs:" >&2
+    if [[ -f $firstOut/$file && -f $secondOut/$file ]]; then
+      diffoscope --text - "$firstOut/$file" "$secondOut/$file" 2>&1 | head -n 200 >&2 || true
+    else
+      echo "it is in only one of the two releases" >&2
+    fi
+  done
+  fail "the two releases differ in: ${different[*]}"
+fi
+echo "The two releases are the same, byte for byte:"
+cat "$firstOut/SHA256SUMS"
+
+(cd "$firstOut" && sha256sum --check --quiet SHA256SUMS) || fail "SHA256SUMS does not verify"
+date=$(bash packaging/changelog.sh CHANGELOG.md date "$version")
+/usr/bin/python3 tests/release/artifact_versions.py "$firstOut" "$version" "$date" ||
+  fail "a file of the release does not show the version $version"
+
+# The source archive on its own: unpacked where no git repository is above
+# it, built and tested with the dev workflow.
+source=$work/source
+mkdir "$source"
+tar -xzf "$firstOut/quorvane-$version.tar.gz" -C "$source"
+rm -rf "$first" "$second"
+cd "$source/quorvane-$version"
+export GIT_CEILING_DIRECTORIES=$source
+if git rev-parse --git-dir >/dev/null 2>&1; then
+  fail "the unpacked source is inside a git repository"
+fi
+cmake --workflow --preset dev >"$source/dev.log" 2>&1 || {
+  tail -n 60 "$source/dev.log" >&2
+  fail "the source archive does not pass the dev workflow"
+}
+grep -E 'tests passed' "$source/dev.log"
+echo "PASS: release $version reproduced byte for byte, every file shows $version," \
+  "and its source archive builds and passes the dev workflow on its own"
