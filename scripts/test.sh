@@ -3,7 +3,8 @@
 # warnings as errors (the ci preset) and runs the whole test suite, the tests
 # labelled slow included; then the Debian package, the core on the x86 unit
 # and on aarch64, Windows under Wine, the page in the browser, the sanitizers
-# and the fuzz corpora.
+# and the fuzz corpora; last the release, made twice and compared byte for
+# byte, and its source archive built on its own.
 # Each build is a workflow preset of CMakePresets.json: configure, build and
 # test (cmake --workflow --preset NAME), in build/NAME.
 set -euo pipefail
@@ -37,3 +38,8 @@ bash scripts/test-web.sh
 # with clang, once over their seed corpora.
 cmake --workflow --preset sanitize
 cmake --workflow --preset fuzz
+
+# The release: made twice from two clones under different conditions and
+# compared byte for byte, the version read back out of every file, and the
+# source archive built and tested with the dev workflow on its own.
+bash scripts/test-release.sh
