@@ -56,6 +56,7 @@ cp dist/quorvane.html "$out/$name.html"
 /usr/bin/python3 scripts/lib/zip_folder.py dist/web "$name-web" "$out/$name-web.zip"
 bash packaging/changelog.sh CHANGELOG.md notes "$version" >"$out/RELEASE-NOTES.md"
 
-(cd "$out" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort | xargs sha256sum -- >SHA256SUMS)
+mapfile -t files < <(cd "$out" && find . -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort)
+(cd "$out" && sha256sum -- "${files[@]}" >SHA256SUMS)
 echo "The release $version, from commit $(git rev-parse --short HEAD), in $out:"
 (cd "$out" && ls -l)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The release, checked against its source:
 #
-# 1. scripts/release.sh runs twice, in two fresh clones of the commit checked
+# 1. scripts/release.sh refuses a work tree with a changed or a new file.
+#    It runs twice, in two fresh clones of the commit checked
 #    out, as two different people would run it: in folders with different
 #    paths, at least a minute apart, under the umasks 022 and 002, and under
 #    different time zones and locales. The two releases must be the same,
@@ -52,6 +53,23 @@ makeRelease() {
 # date is another one for most of the day.
 first=$work/a/quorvane
 second=$work/second-build/somewhere/else/q
+# A release is made from a commit alone: a changed file, or a new one, is
+# refused before anything is built.
+refusal=$work/refused
+git clone --quiet "$repo" "$refusal"
+git -C "$refusal" checkout --quiet --detach "$commit"
+for change in 'echo >>README.md' 'touch notes.txt'; do
+  (cd "$refusal" && eval "$change")
+  if (cd "$refusal" && bash scripts/release.sh) >"$refusal.log" 2>&1; then
+    fail "release.sh made a release of a work tree changed by '$change'"
+  fi
+  grep -q 'the work tree has changes' "$refusal.log" ||
+    fail "release.sh after '$change': $(cat "$refusal.log")"
+  [[ ! -e $refusal/dist && ! -e $refusal/build ]] || fail "release.sh built after '$change'"
+  git -C "$refusal" checkout --quiet . && git -C "$refusal" clean --quiet -fd
+done
+rm -rf "$refusal"
+
 firstStart=$(date +%s)
 makeRelease "$first" 022 UTC0 C.UTF-8
 read -r version <"$first/build/package/version.txt"

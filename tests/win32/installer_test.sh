@@ -27,7 +27,7 @@ wineserver -w
 wine reg query "$key" /v UninstallString >"$work/key.log" 2>&1 || fail "no Apps & features entry"
 grep -q 'uninstall.exe' "$work/key.log" || fail "uninstall string: $(cat "$work/key.log")"
 wine reg query "$key" /v DisplayVersion >"$work/key.log" 2>&1 || fail "no DisplayVersion"
-grep -q "REG_SZ[[:space:]]*$version[[:space:]]*\$" "$work/key.log" ||
+grep -q "REG_SZ[[:space:]]*${version}[[:space:]]*\$" "$work/key.log" ||
   fail "DisplayVersion is not $version: $(cat "$work/key.log")"
 
 # The installed program, started as the Start menu starts it, calculates.
