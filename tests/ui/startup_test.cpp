@@ -1,7 +1,7 @@
-// The entry function: how the main window opens for each show command, that
-// closing it ends the loop, and that a failing start-up is reported. Each
-// test function runs in a process of its own (see CMakeLists.txt), as the
-// entry function runs once per process.
+// The entry function: how the main window opens, that closing it ends the
+// loop, and that a failing start-up is reported. Each test function runs in a
+// process of its own (see CMakeLists.txt), as the entry function runs once per
+// process.
 #include <QFileInfo>
 #include <QHash>
 #include <QTest>
@@ -72,36 +72,6 @@ class StartupTest : public QObject {
       // Qt adds no application name to the caption.
       QCOMPARE(Form1->windowHandle()->title(), QStringLiteral("Weapon Quorvane"));
     });
-    QCOMPARE(QuorvaneMain(*Application), 0);
-    QVERIFY(checked);
-  }
-
-  void showMaximized() {
-    bool checked = false;
-    WhenShown([&] {
-      checked = true;
-      QVERIFY(Form1->isMaximized());
-      // Controls keep their design positions; the rest is empty.
-      QCOMPARE(Form1->Button1->mapTo(Form1, QPoint(0, 0)), QPoint(560, 336));
-    });
-    Application->SetShowCommand(kShowMaximized);
-    QCOMPARE(QuorvaneMain(*Application), 0);
-    QVERIFY(checked);
-  }
-
-  void showMinimizedWithoutActivating() {
-    bool checked = false;
-    WhenShown([&] {
-      checked = true;
-      QVERIFY(Form1->isMinimized());
-      QVERIFY(!Form1->isActiveWindow());
-      QCOMPARE(QApplication::activeWindow(), nullptr);
-      // Restoring shows the window in its normal state.
-      Form1->setWindowState(Form1->windowState() & ~Qt::WindowMinimized);
-      QTRY_COMPARE(Form1->windowState(), Qt::WindowNoState);
-      QTRY_COMPARE(Form1->frameGeometry(), QRect(197, 114, 716, 480));
-    });
-    Application->SetShowCommand(kShowMinNoActive);
     QCOMPARE(QuorvaneMain(*Application), 0);
     QVERIFY(checked);
   }

@@ -3,6 +3,7 @@ the page's tests and its benchmark use it: a fresh profile, no network names,
 and the page opened from disk, copied alone into an empty folder.
 """
 import os
+import re
 import shutil
 import tempfile
 
@@ -11,6 +12,27 @@ from selenium.webdriver.chrome.service import Service
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
+
+
+class DriverService(Service):
+    """chromedriver listening on a port that it picks itself (--port=0) and
+    names in its log. A port chosen here and handed over would be free only
+    when chosen: a test running beside this one could take it first."""
+
+    def __init__(self, logPath):
+        self.logPath = logPath
+        self.logFile = open(logPath, "wb")
+        super().__init__(CHROMEDRIVER, log_file=self.logFile)
+        self.port = 0
+
+    def is_connectable(self):
+        if self.port == 0:
+            with open(self.logPath, encoding="utf-8", errors="replace") as log:
+                match = re.search(r"started successfully on port (\d+)", log.read())
+            if match is None:
+                return False
+            self.port = int(match.group(1))
+        return super().is_connectable()
 
 
 class Browser:
@@ -39,7 +61,8 @@ class Browser:
                 "userAgent": "Mozilla/5.0 (Linux; Android 13; Pixel 7) AppleWebKit/537.36 "
                              "(KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36"})
         options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
-        self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        service = DriverService(os.path.join(self.folder, "chromedriver.log"))
+        self.driver = webdriver.Chrome(service=service, options=options)
 
     def Open(self, page):
         """Opens a copy of page, alone in an empty folder, from file://."""

@@ -2,12 +2,14 @@
 // program's windows from outside, as only a Windows program can, and starts
 // the program with a show command.
 //
-//   probe box CAPTION           the text of the message box so captioned
-//                               (waits up to 20 s; exit code 1 if none)
+//   probe box CAPTION           the text of the message box so captioned,
+//                               once it shows (waits up to 20 s; exit code 1
+//                               if none)
 //   probe boxlayout CAPTION     "inside" when that box and all its controls
 //                               lie in its monitor's work area ("outside"
-//                               else), its buttons' texts, and the screen
-//                               rectangle of its icon
+//                               else), its buttons' texts, and the rectangle
+//                               of its icon relative to the box's top-left
+//                               corner
 //   probe controls TITLE        class and screen rectangle of each field and
 //                               button of that window, one a line
 //   probe exists TITLE          "yes" when a top-level window so titled
@@ -57,9 +59,12 @@ std::wstring Text(HWND window) {
   return text;
 }
 
-HWND WaitForWindow(const wchar_t* windowClass, const wchar_t* title) {
+// A message box exists, hidden, while it sets its texts and lays itself out,
+// and shows itself only when done: a box is looked at once it is visible.
+HWND WaitForWindow(const wchar_t* windowClass, const wchar_t* title, bool visible) {
   for (int i = 0; i < 200; ++i) {
-    if (const HWND window = FindWindowW(windowClass, title)) {
+    if (const HWND window = FindWindowW(windowClass, title);
+        window != nullptr && (!visible || IsWindowVisible(window))) {
       return window;
     }
     Sleep(100);
@@ -188,6 +193,8 @@ int BoxLayout(HWND box) {
     if (_wcsicmp(ClassName(child).c_str(), L"Button") == 0) {
       buttons += (buttons.empty() ? L"" : L",") + Text(child);
     } else if ((style & SS_TYPEMASK) == SS_ICON) {
+      // Relative to the box, which the window manager may still move.
+      OffsetRect(&place, -bounds.left, -bounds.top);
       icon = Rectangle(place);
     }
   }
@@ -265,7 +272,8 @@ int wmain(int argc, wchar_t** argv) {
     if (command != each.name || argc != (each.takesArgument ? 4 : 3)) {
       continue;
     }
-    const HWND window = WaitForWindow(each.aboutABox ? L"#32770" : nullptr, argv[2]);
+    const HWND window =
+        WaitForWindow(each.aboutABox ? L"#32770" : nullptr, argv[2], each.aboutABox);
     if (window == nullptr) {
       return 1;
     }

@@ -50,16 +50,16 @@ launch() {
   pids+=("$programPid")
   findMainWindow
 }
-# iconIsRed RECTANGLE: the report's X window shows a red sign there, the
-# error icon. (A dump of the whole screen leaves Wine's box black.)
+# iconIsRed RECTANGLE: the report's X window, which is the whole box, shows a
+# red sign there (relative to its top-left corner), the error icon. (A dump of
+# the whole screen leaves Wine's box black.)
 iconIsRed() {
-  local id x y width
+  local id width
   for id in $(xdotool search --name '^Quorvane$'); do
-    read -r x y width < <(xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$NF}
-      /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} END {print x, y, w}')
+    width=$(xwininfo -id "$id" | awk '/Width:/ {print $NF}')
     ((width > 1)) || continue
     xwd -silent -id "$id" >"$work/box.xwd"
-    (($(/usr/bin/python3 "$here/window_pixels.py" red "$work/box.xwd" "$x,$y" "$1") > 100)) &&
+    (($(/usr/bin/python3 "$here/window_pixels.py" red "$work/box.xwd" 0,0 "$1") > 100)) &&
       return 0
   done
   return 1

@@ -81,29 +81,11 @@ void TApplication::AddForm(std::unique_ptr<QWidget> form, std::function<void()> 
   forms_.push_back(OwnedForm{std::move(form), std::move(forget)});
 }
 
-void TApplication::SetShowCommand(int showCommand) { showCommand_ = showCommand; }
-
-void TApplication::ShowMainForm() {
-  switch (showCommand_) {
-    case kShowMaximized:
-      mainForm_->showMaximized();
-      break;
-    case kShowMinNoActive:
-      mainForm_->setAttribute(Qt::WA_ShowWithoutActivating);
-      mainForm_->showMinimized();
-      mainForm_->setAttribute(Qt::WA_ShowWithoutActivating, false);
-      break;
-    default:
-      mainForm_->show();
-      break;
-  }
-}
-
 void TApplication::Run() {
   if (mainForm_ == nullptr) {
     return;
   }
-  ShowMainForm();
+  mainForm_->show();
   exec();
 }
 

@@ -1,5 +1,5 @@
-// The application object: title, main window, event loop, show command, the
-// error guard and the error report; and the program's entry function.
+// The application object: title, main window, event loop, the error guard and
+// the error report; and the program's entry function.
 #pragma once
 
 #include <QApplication>
@@ -10,14 +10,6 @@
 #include <vector>
 
 #include "ui/qt/session_end.h"
-
-// How the starter of the process asks the main window to open. Only
-// maximised and minimised-without-activating change anything.
-enum ShowCommand : int {
-  kShowMaximized = 3,
-  kShowMinNoActive = 7,
-  kShowDefault = 10,
-};
 
 class TApplication : public QApplication {
   Q_OBJECT
@@ -49,12 +41,9 @@ class TApplication : public QApplication {
 
   QWidget* MainForm() const;
 
-  // How the starter of the process asks the main window to open (a
-  // ShowCommand); kShowDefault until set.
-  void SetShowCommand(int showCommand);
-
-  // Shows the main window as the show command asks and runs the event loop
-  // until the main window is closed.
+  // Shows the main window in its designed state and runs the event loop
+  // until the main window is closed. A Linux process is started with no show
+  // command, so nothing asks the window to open maximised or minimised.
   void Run();
 
   // The error report for message (UTF-8): a modal box captioned with the
@@ -79,11 +68,9 @@ class TApplication : public QApplication {
   // Takes ownership of form; forget clears the reference that names it once
   // it is destroyed.
   void AddForm(std::unique_ptr<QWidget> form, std::function<void()> forget);
-  void ShowMainForm();
   static void ReadDecimalSymbol();
 
   QString title_;
-  int showCommand_ = kShowDefault;
   std::function<void()> initProc_;
   struct OwnedForm {
     std::unique_ptr<QWidget> form;
@@ -98,6 +85,6 @@ class TApplication : public QApplication {
 extern TApplication* Application;
 
 // The program's entry function: the shared entry sequence with the main
-// window TForm1 into Form1, shown as the application's show command asks.
+// window TForm1 into Form1.
 // Always returns 0.
 int QuorvaneMain(TApplication& application);

@@ -35,6 +35,5 @@ int main([[maybe_unused]] int argc, char** argv) {
   // program's name. Its platform still comes from the environment.
   int qtArgc = 1;
   TApplication application(qtArgc, argv);
-  // Linux starts no process with a show command: the window opens as designed.
   return QuorvaneMain(application);
 }
