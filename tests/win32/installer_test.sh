@@ -28,7 +28,7 @@ wine reg query "$key" /v UninstallString >"$work/key.log" 2>&1 || fail "no Apps 
 grep -q 'uninstall.exe' "$work/key.log" || fail "uninstall string: $(cat "$work/key.log")"
 wine reg query "$key" /v DisplayVersion >"$work/key.log" 2>&1 || fail "no DisplayVersion"
 grep -q "REG_SZ[[:space:]]*${version}[[:space:]]*\$" "$work/key.log" ||
-  fail "DisplayVersion is not $version: $(cat "$work/key.log")"
+  fail "DisplayVersion is not $version: $(tr -d '\r' <"$work/key.log")"
 
 # The installed program, started as the Start menu starts it, calculates.
 wine start /wait /unix "$shortcut" >"$work/program.log" 2>&1 &
