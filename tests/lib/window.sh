@@ -15,6 +15,20 @@ export LC_ALL=C.UTF-8
 
 isActive() { [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]; }
 
+# dumpSettled X_WINDOW FILE: a dump (xwd) of the X window in FILE, taken once
+# two dumps in a row agree, so that what the program painted last has reached
+# the X server.
+dumpSettled() {
+  xwd -silent -id "$1" >"$2" || fail "xwd"
+  waitFor 10 dumpAgrees "$1" "$2" || fail "the window keeps changing"
+}
+dumpAgrees() {
+  xwd -silent -id "$1" >"$2.next" || return 1
+  cmp -s "$2" "$2.next" && return 0
+  mv "$2.next" "$2"
+  return 1
+}
+
 # expectEnd HOW: the program ends within 30 s with exit code 0, and its
 # window goes.
 expectEnd() {

@@ -26,6 +26,9 @@ launch() {
     shift
   done
   (($#)) && shift
+  # The pointer off the window from the start, so that no control is ever
+  # drawn hovered.
+  xdotool mousemove 0 0
   env "${settings[@]}" "$program" "$@" >"$work/program.log" 2>&1 &
   programPid=$!
   pids+=("$programPid")
@@ -36,13 +39,8 @@ launch() {
 
 # "Calculate" sits at 560, 336 with size 97 x 41 in the client area.
 clickCalculate() { xdotool mousemove --window "$window" 608 356 click 1; }
-# screenshot FILE: the window's client area as it is drawn, with the pointer
-# off the window, so that no control is drawn hovered.
-screenshot() {
-  xdotool mousemove 0 0
-  sleep 0.5
-  xwd -silent -id "$window" >"$1" || fail "xwd"
-}
+# screenshot FILE: the window's client area as it is drawn.
+screenshot() { dumpSettled "$window" "$1"; }
 
 # As designed.
 launch

@@ -404,10 +404,16 @@ class WindowTest(PageTestCase):
         self.Replace("Edit1", "abc")
         self.Element("Button1").click()
         self.WaitUntil(lambda: self.ReportState()["open"], "the report opens")
-        self.Script("document.getElementById('ErrorReport').close();"
+        # The test's own close listener, added after the page's, runs after
+        # it: once it has run, the page has had its say about the focus.
+        self.Script("const report = document.getElementById('ErrorReport');"
+                    "window.closeHandled = false;"
+                    "report.addEventListener('close', () => { window.closeHandled = true; },"
+                    "                        {once: true});"
+                    "report.close();"
                     "document.getElementById('Edit5').focus();")
-        self.WaitUntil(lambda: not self.ReportState()["open"], "the report closes")
-        time.sleep(0.3)
+        self.WaitUntil(lambda: self.Script("return window.closeHandled"),
+                       "the report's close event is handled")
         self.assertEqual(self.Focused(), "Edit5")
 
     def test_a_megabyte_is_reported_quickly_and_kept(self):

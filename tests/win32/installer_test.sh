@@ -6,8 +6,10 @@
 # uninstall leaves no file, shortcut or registry key behind.
 set -euo pipefail
 
-setup=${1:?usage: installer_test.sh PATH_TO_SETUP_EXE VERSION}
-version=${2:?usage: installer_test.sh PATH_TO_SETUP_EXE VERSION}
+usage='usage: installer_test.sh PATH_TO_SETUP_EXE PATH_TO_PROBE_EXE VERSION'
+setup=${1:?$usage}
+probeExe=${2:?$usage}
+version=${3:?$usage}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=wine_test.sh
 source "$here/wine_test.sh"
@@ -37,7 +39,7 @@ pids+=("$programPid")
 waitFor 60 xdotool search --name '^Weapon Quorvane$' || fail "the installed program did not start"
 window=$(xdotool search --name '^Weapon Quorvane$' | head -n1)
 waitFor 30 isActive || fail "its window is not active"
-sleep 1
+expectFocus "Edit 0 0-1"
 typeWeapon1 100 2 0.75
 # Shift+Tab three times from Edit3 reaches the button, Space presses it, and
 # three more reach Edit25, whose text a field reached by the keyboard selects.

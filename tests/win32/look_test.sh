@@ -23,8 +23,7 @@ probe controls 'Weapon Quorvane' >"$work/controls" || fail "no controls"
 # Wine draws the window's frame itself: the X window's dump starts at the
 # window's outer corner.
 origin=$(probe window 'Weapon Quorvane' | cut -d' ' -f1)
-sleep 1
-xwd -silent -id "$window" >"$work/window.xwd"
+dumpWhenDrawn 'Weapon Quorvane' "$window" "$work/window.xwd"
 edges=$(/usr/bin/python3 "$here/window_pixels.py" edges "$work/window.xwd" "$origin" <"$work/controls")
 expected="$(printf 'Edit sunken\n%.0s' {1..27})
 Button raised"

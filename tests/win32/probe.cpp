@@ -10,6 +10,9 @@
 //                               else), its buttons' texts, and the rectangle
 //                               of its icon relative to the box's top-left
 //                               corner
+//   probe painted TITLE         "yes" when that window and every control in
+//                               it have painted all they were asked to, "no"
+//                               while any has a part left to paint
 //   probe controls TITLE        class and screen rectangle of each field and
 //                               button of that window, one a line
 //   probe exists TITLE          "yes" when a top-level window so titled
@@ -69,6 +72,9 @@ HWND WaitForWindow(const wchar_t* windowClass, const wchar_t* title, bool visibl
     }
     Sleep(100);
   }
+  std::fputs(FindWindowW(windowClass, title) != nullptr ? "the window stayed hidden\n"
+                                                        : "no such window\n",
+             stderr);
   return nullptr;
 }
 
@@ -202,6 +208,20 @@ int BoxLayout(HWND box) {
   return 0;
 }
 
+BOOL CALLBACK FindUnpainted(HWND child, LPARAM unpainted) {
+  if (GetUpdateRect(child, nullptr, FALSE)) {
+    *reinterpret_cast<bool*>(unpainted) = true;
+  }
+  return TRUE;
+}
+
+int Painted(HWND window) {
+  bool unpainted = GetUpdateRect(window, nullptr, FALSE) != FALSE;
+  EnumChildWindows(window, FindUnpainted, reinterpret_cast<LPARAM>(&unpainted));
+  Print(unpainted ? L"no" : L"yes");
+  return 0;
+}
+
 int Controls(HWND window) {
   for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
        child = GetWindow(child, GW_HWNDNEXT)) {
@@ -264,6 +284,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"window", false, [](HWND window, const wchar_t*) { return Window(window); }, false},
       {L"focus", false, [](HWND window, const wchar_t*) { return Focus(window); }, false},
       {L"controls", false, [](HWND window, const wchar_t*) { return Controls(window); }, false},
+      {L"painted", false, [](HWND window, const wchar_t*) { return Painted(window); }, false},
       {L"endsession", false, [](HWND window, const wchar_t*) { return EndSession(window); }, false},
       {L"syscommand", false,
        [](HWND window, const wchar_t* name) { return SysCommand(window, name); }, true},
@@ -286,8 +307,8 @@ int wmain(int argc, wchar_t** argv) {
     return SettingChange();
   }
   std::fputs(
-      "usage: probe box|boxlayout|window|focus|controls|exists|syscommand|endsession|start|"
-      "settingchange ...\n",
+      "usage: probe box|boxlayout|window|focus|painted|controls|exists|syscommand|endsession|"
+      "start|settingchange ...\n",
       stderr);
   return 2;
 }

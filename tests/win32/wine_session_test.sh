@@ -28,11 +28,6 @@ started=$SECONDS
 # shellcheck source=wine_test.sh
 source "$here/wine_test.sh"
 
-focusIs() { [[ $(probe focus 'Weapon Quorvane') == "$1"* ]]; }
-expectFocus() {
-  waitFor 10 focusIs "$1" ||
-    fail "focus: $(probe focus 'Weapon Quorvane' | cut -c1-300), expected $(cut -c1-300 <<<"$1")"
-}
 windowIs() { [[ $(probe window "$1") == "$2" ]]; }
 expectWindow() {
   waitFor 20 windowIs "$1" "$2" || fail "window $1: $(probe window "$1"), expected $2"
@@ -69,7 +64,7 @@ iconIsRed() {
 # dismisses it and the focus is back on the button.
 expectReport() {
   local text layout
-  text=$(probe box Quorvane) || fail "no error report"
+  text=$(probe box Quorvane) || fail "no error report: $(tail -n 1 "$work/probe.log")"
   [[ $text == "$1" ]] ||
     fail "error report '$(cut -c1-300 <<<"$text")', expected '$(cut -c1-300 <<<"$1")'"
   layout=$(probe boxlayout Quorvane)
@@ -148,7 +143,7 @@ xdotool key --delay 40 Tab ctrl+v
 # The caret counts UTF-16 units: the emoji takes two.
 expectFocus "Edit $pasted 100006-100006"
 xdotool key shift+Tab Return
-text=$(probe box Quorvane) || fail "no error report"
+text=$(probe box Quorvane) || fail "no error report: $(tail -n 1 "$work/probe.log")"
 joined=${text//$'\n'/}
 [[ $text == *$'\n…\n'* && $joined == "'9999"*"99ä€😀 x' ist kein gültiger Gleitkommawert." ]] ||
   fail "error report for a long text: '$(head -c 300 <<<"$text")' … '$(tail -c 300 <<<"$text")'"

@@ -1,7 +1,8 @@
 # Shared by the tests that run Windows programs under Wine. Source it: it
 # brings tests/lib/window.sh (a private X server with a window manager), a
 # fresh Wine prefix in the work folder (set up by cmake/wine-prefix.sh, its
-# Wine server stopped on exit, WINEPREFIX exported) and probe.
+# Wine server stopped on exit, WINEPREFIX exported), probe and what the tests
+# ask it.
 
 # shellcheck source=../lib/window.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/window.sh"
@@ -14,3 +15,19 @@ makeWinePrefix "$work/prefix" >"$work/wineboot.log" 2>&1 || fail "the Wine prefi
 # probeExe) about the program's windows from inside Wine; its answer without
 # carriage returns.
 probe() { wine "$probeExe" "$@" 2>>"$work/probe.log" | tr -d '\r'; }
+
+# expectFocus FOCUS: within 10 s the control with the focus in the main
+# window is described (probe focus) by a text that begins with FOCUS.
+focusIs() { [[ $(probe focus 'Weapon Quorvane') == "$1"* ]]; }
+expectFocus() {
+  waitFor 10 focusIs "$1" ||
+    fail "focus: $(probe focus 'Weapon Quorvane' | cut -c1-300), expected $(cut -c1-300 <<<"$1")"
+}
+
+# dumpWhenDrawn TITLE X_WINDOW FILE: the dump of the window so titled in
+# FILE, once it has painted everything and the dumps have settled.
+dumpWhenDrawn() {
+  waitFor 10 painted "$1" || fail "$1 is still painting"
+  dumpSettled "$2" "$3"
+}
+painted() { [[ $(probe painted "$1") == yes ]]; }
