@@ -20,3 +20,12 @@ makeWinePrefix() {
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f &&
     wine reg add 'HKCU\Control Panel\International' /v sDecimal /d . /f
 }
+
+# keepWineServer: a Wine server for WINEPREFIX that stays until wineserver -k.
+# Wine's own server ends as soon as the prefix's last program does; tests that
+# share a prefix would then start and stop it under one another, each start
+# loading the registry and each stop writing it back.
+keepWineServer() {
+  wineserver -w
+  wineserver -p
+}

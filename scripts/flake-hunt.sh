@@ -64,6 +64,7 @@ runSuite() {
       prefix=$(mktemp -d)
       trap 'wineserver -k 2>/dev/null || true; rm -rf "$prefix"' EXIT
       makeWinePrefix "$prefix" >/dev/null 2>&1
+      keepWineServer
       "${ctest[@]}"
     )
   else

@@ -59,12 +59,18 @@ iconIsRed() {
   done
   return 1
 }
+# reportText: the text of the error report, once it is up.
+reportText() {
+  probe box Quorvane ||
+    fail "no error report ($(tail -n 1 "$work/probe.log")); the focus on" \
+      "$(probe focus 'Weapon Quorvane' | cut -c1-100), the window $(probe window 'Weapon Quorvane')"
+}
 # expectReport TEXT: the error report is up with TEXT, inside the screen's
 # work area, with the error icon (a red sign) and one button, OK; OK
 # dismisses it and the focus is back on the button.
 expectReport() {
   local text layout
-  text=$(probe box Quorvane) || fail "no error report: $(tail -n 1 "$work/probe.log")"
+  text=$(reportText)
   [[ $text == "$1" ]] ||
     fail "error report '$(cut -c1-300 <<<"$text")', expected '$(cut -c1-300 <<<"$1")'"
   layout=$(probe boxlayout Quorvane)
@@ -143,7 +149,7 @@ xdotool key --delay 40 Tab ctrl+v
 # The caret counts UTF-16 units: the emoji takes two.
 expectFocus "Edit $pasted 100006-100006"
 xdotool key shift+Tab Return
-text=$(probe box Quorvane) || fail "no error report: $(tail -n 1 "$work/probe.log")"
+text=$(reportText)
 joined=${text//$'\n'/}
 [[ $text == *$'\n…\n'* && $joined == "'9999"*"99ä€😀 x' ist kein gültiger Gleitkommawert." ]] ||
   fail "error report for a long text: '$(head -c 300 <<<"$text")' … '$(tail -c 300 <<<"$text")'"
