@@ -3,8 +3,8 @@
 // the program with a show command.
 //
 //   probe box CAPTION           the text of the message box so captioned,
-//                               once it shows (waits up to 20 s; exit code 1
-//                               if none)
+//                               once it shows (waits up to 20 s of the
+//                               program being free; exit code 1 if none)
 //   probe boxlayout CAPTION     "inside" when that box and all its controls
 //                               lie in its monitor's work area ("outside"
 //                               else), its buttons' texts, and the rectangle
@@ -62,10 +62,33 @@ std::wstring Text(HWND window) {
   return text;
 }
 
+BOOL CALLBACK Collect(HWND window, LPARAM windows) {
+  reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
+  return TRUE;
+}
+
+// Returns once every visible top-level window has answered a message sent
+// to it, that is once its program is free to take one: a program busy with a
+// long handler, such as laying out a pasted megabyte on a loaded machine,
+// answers late but surely. A program that does not answer within two minutes
+// is hung.
+void WaitForAnswers() {
+  std::vector<HWND> windows;
+  EnumWindows(Collect, reinterpret_cast<LPARAM>(&windows));
+  for (const HWND each : windows) {
+    if (IsWindowVisible(each)) {
+      SendMessageTimeoutW(each, WM_NULL, 0, 0, SMTO_NORMAL, 120000, nullptr);
+    }
+  }
+}
+
+// Waits for a window for 200 looks, 0.1 s apart, each when every program
+// is free to answer: the time a program spends busy does not count.
 // A message box exists, hidden, while it sets its texts and lays itself out,
 // and shows itself only when done: a box is looked at once it is visible.
 HWND WaitForWindow(const wchar_t* windowClass, const wchar_t* title, bool visible) {
   for (int i = 0; i < 200; ++i) {
+    WaitForAnswers();
     if (const HWND window = FindWindowW(windowClass, title);
         window != nullptr && (!visible || IsWindowVisible(window))) {
       return window;
@@ -233,11 +256,6 @@ int Controls(HWND window) {
     }
   }
   return 0;
-}
-
-BOOL CALLBACK Collect(HWND window, LPARAM windows) {
-  reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
-  return TRUE;
 }
 
 int EndSession(HWND window) {

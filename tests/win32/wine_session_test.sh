@@ -30,7 +30,7 @@ source "$here/wine_test.sh"
 
 windowIs() { [[ $(probe window "$1") == "$2" ]]; }
 expectWindow() {
-  waitFor 20 windowIs "$1" "$2" || fail "window $1: $(probe window "$1"), expected $2"
+  askUntil 200 windowIs "$1" "$2" || fail "window $1: $(probe window "$1"), expected $2"
 }
 
 # launch [probe start SHOW]: starts the program (through the probe, with a show
@@ -200,7 +200,7 @@ expectEnd "the close button"
 # and restoring it shows the main window normal.
 launch 3
 windowHas() { [[ $(probe window "$1") == *"$2"* ]]; }
-waitFor 20 windowHas 'Weapon Quorvane' " visible - zoomed " ||
+askUntil 200 windowHas 'Weapon Quorvane' " visible - zoomed " ||
   fail "show command 3: $(probe window 'Weapon Quorvane')"
 waitFor 30 isActive || fail "the maximised window is not active"
 expectFocus "Edit 0 0-1"
@@ -208,7 +208,7 @@ expectFocus "Edit 0 0-1"
 probe syscommand 'Weapon Quorvane' close
 expectEnd "the system menu's Close, maximised"
 launch 7
-waitFor 20 windowHas Quorvane " iconic " || fail "show command 7: $(probe window Quorvane)"
+askUntil 200 windowHas Quorvane " iconic " || fail "show command 7: $(probe window Quorvane)"
 [[ $(probe window 'Weapon Quorvane') == *" hidden "* ]] ||
   fail "show command 7: $(probe window 'Weapon Quorvane')"
 probe syscommand Quorvane restore
@@ -216,7 +216,7 @@ expectWindow 'Weapon Quorvane' "197,114 716x480 visible - - - - -"
 expectFocus "Edit 0 0-1"
 # Minimising the main window minimises the application.
 probe syscommand 'Weapon Quorvane' minimize
-waitFor 20 windowHas Quorvane " iconic " || fail "minimised: $(probe window Quorvane)"
+askUntil 200 windowHas Quorvane " iconic " || fail "minimised: $(probe window Quorvane)"
 expectWindow 'Weapon Quorvane' "197,114 716x480 hidden - - - - -"
 probe syscommand Quorvane restore
 expectWindow 'Weapon Quorvane' "197,114 716x480 visible - - - - -"

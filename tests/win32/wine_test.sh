@@ -16,18 +16,31 @@ makeWinePrefix "$work/prefix" >"$work/wineboot.log" 2>&1 || fail "the Wine prefi
 # carriage returns.
 probe() { wine "$probeExe" "$@" 2>>"$work/probe.log" | tr -d '\r'; }
 
-# expectFocus FOCUS: within 10 s the control with the focus in the main
+# askUntil TRIES QUESTION...: QUESTION, which asks the probe, holds within
+# TRIES tries 0.1 s apart. The probe answers only once the program is free to
+# answer too, so the time the program spends busy (a pasted megabyte on a
+# loaded machine takes long) does not count.
+askUntil() {
+  local tries=$1
+  shift
+  until "$@" >/dev/null 2>&1; do
+    ((--tries > 0)) || return 1
+    sleep 0.1
+  done
+}
+
+# expectFocus FOCUS: within 100 tries the control with the focus in the main
 # window is described (probe focus) by a text that begins with FOCUS.
 focusIs() { [[ $(probe focus 'Weapon Quorvane') == "$1"* ]]; }
 expectFocus() {
-  waitFor 10 focusIs "$1" ||
+  askUntil 100 focusIs "$1" ||
     fail "focus: $(probe focus 'Weapon Quorvane' | cut -c1-300), expected $(cut -c1-300 <<<"$1")"
 }
 
 # dumpWhenDrawn TITLE X_WINDOW FILE: the dump of the window so titled in
 # FILE, once it has painted everything and the dumps have settled.
 dumpWhenDrawn() {
-  waitFor 10 painted "$1" || fail "$1 is still painting"
+  askUntil 100 painted "$1" || fail "$1 is still painting"
   dumpSettled "$2" "$3"
 }
 painted() { [[ $(probe painted "$1") == yes ]]; }
