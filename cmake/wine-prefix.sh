@@ -25,7 +25,11 @@ makeWinePrefix() {
 # Wine's own server ends as soon as the prefix's last program does; tests that
 # share a prefix would then start and stop it under one another, each start
 # loading the registry and each stop writing it back.
+# Wine's services start with the first program and stay as long as the
+# server: started here, with nowhere to write, they hold no test's output open
+# (which CTest would wait on for ever).
 keepWineServer() {
   wineserver -w
-  wineserver -p
+  wineserver -p >/dev/null 2>&1
+  wineboot >/dev/null 2>&1
 }
