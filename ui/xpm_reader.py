@@ -7,7 +7,8 @@ import re
 def ReadXpm(path):
     """The picture as rows of (red, green, blue, alpha) pixels; a pixel of
     colour None is transparent (0, 0, 0, 0), every other one opaque."""
-    rows = re.findall(r'"([^"]*)"', open(path, encoding="ascii").read())
+    with open(path, encoding="ascii") as source:
+        rows = re.findall(r'"([^"]*)"', source.read())
     width, height, colours, perPixel = (int(v) for v in rows[0].split()[:4])
     palette = {}
     for line in rows[1:1 + colours]:

@@ -65,7 +65,7 @@ class Browser:
                          "--no-first-run", "--disable-background-networking",
                          "--disable-component-update", "--disable-sync",
                          "--user-data-dir=" + os.path.join(self.folder, "profile"),
-                         "--host-resolver-rules=MAP * ~NOTFOUND",
+                         "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
                          "--window-size=%d,%d" % windowSize):
             options.add_argument(argument)
         if language:
