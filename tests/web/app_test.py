@@ -9,20 +9,19 @@ usage: app_test.py APP_FOLDER SINGLE_HTML [TEST_CLASS ...]
 """
 import base64
 import hashlib
-import http.server
 import json
 import os
 import re
 import shutil
 import sys
 import tempfile
-import threading
 import time
 import unittest
 
 from PIL import Image
 
 from browser import Browser
+from web_server import Server
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 sys.path.insert(0, os.path.join(SOURCE, "ui"))
@@ -36,41 +35,6 @@ WORKER_JS = os.path.join(SOURCE, "ui", "web", "service_worker.js")
 
 CONTROLS = ["Edit%d" % n for n in range(1, 28)] + ["Button1"]
 BUTTON_FACE = (0xF0, 0xF0, 0xF0)
-
-
-class Handler(http.server.SimpleHTTPRequestHandler):
-    """Serves the server's folder of the moment, quietly."""
-    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
-                          **{".webmanifest": "application/manifest+json",
-                             ".js": "text/javascript"})
-
-    def __init__(self, request, address, server):
-        super().__init__(request, address, server, directory=server.folder)
-
-    def log_message(self, *arguments):
-        pass
-
-
-class Server:
-    """Python's http.server on 127.0.0.1, on a port that the system picks,
-    serving folder from a thread of its own until Stop."""
-
-    def __init__(self, folder):
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.httpd.folder = folder
-        self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
-        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
-        self.thread.start()
-
-    def Serve(self, folder):
-        """From now on serves folder instead."""
-        self.httpd.folder = folder
-
-    def Stop(self):
-        if self.thread.is_alive():
-            self.httpd.shutdown()
-            self.httpd.server_close()
-            self.thread.join()
 
 
 def Digests(folder):
