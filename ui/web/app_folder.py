@@ -28,8 +28,9 @@ ICONS = [("icon-192.png", "192x192", "any"), ("icon-512.png", "512x512", "any"),
 
 
 def Manifest(title, colour):
+    # No "id": the app's identity is then its start URL, the folder it is in,
+    # so that copies in two folders of one host are two apps.
     return {
-        "id": ".",
         "name": title,
         "short_name": title,
         "start_url": ".",
