@@ -174,6 +174,8 @@ std::vector<std::u32string> BreakLines(std::u32string_view text, int maxWidth,
   return lines;
 }
 
+// The characters that reorder the text around them when it is drawn: the
+// bidirectional marks, embeddings, overrides and isolates.
 bool IsBidirectionalControl(char32_t c) {
   return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
          (c >= 0x2066 && c <= 0x2069);
@@ -191,9 +193,9 @@ std::u32string ShowControlCharacters(std::u32string text, ControlCharacters cont
     if (c == U'\t' && controls == ControlCharacters::kAsSymbolsButTabs) {
       shown += c;
     } else if (c < 0x20) {
-      shown += c + 0x2400;
+      shown += static_cast<char32_t>(c + 0x2400);
     } else if (c == 0x7F) {
-      shown += 0x2421;
+      shown += U'\u2421';
     } else if (IsBidirectionalControl(c)) {
       constexpr char32_t kHexDigits[] = U"0123456789ABCDEF";
       shown += U"<U+";
