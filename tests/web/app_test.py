@@ -253,7 +253,7 @@ class UpdateTest(AppTestCase):
         with open(index, encoding="utf-8") as page:
             text = page.read()
         with open(index, "w", encoding="utf-8") as page:
-            page.write(text.replace("<head>", '<head>\n<meta name="version" content="2">', 1))
+            page.write(text.replace("<head>", '<head>\n<meta name="test-build" content="2">', 1))
         shutil.copyfile(os.path.join(newApp, "icon-512.png"), os.path.join(newApp, "icon-192.png"))
         WriteWorker(WORKER_JS, newApp)
         shutil.rmtree(self.app)
@@ -265,7 +265,7 @@ class UpdateTest(AppTestCase):
         # one in the background.
         self.driver.refresh()
         self.WaitUntil(self.Ready, "the page is ready")
-        self.assertIsNone(self.Script("return document.querySelector('meta[name=version]')"))
+        self.assertIsNone(self.Script("return document.querySelector('meta[name=test-build]')"))
         self.WaitUntil(lambda: self.Registration()["waiting"] == "installed",
                        "the new build has been fetched")
         caches = self.Caches()
@@ -282,7 +282,7 @@ class UpdateTest(AppTestCase):
                        "the new build is active")
         self.OpenApp()
         self.assertEqual(self.Script(
-            "return document.querySelector('meta[name=version]').content"), "2")
+            "return document.querySelector('meta[name=test-build]').content"), "2")
         self.assertEqual(self.Calculates(), ["37.5", "375", "1125"])
         # Only the new build's cache is left.
         self.WaitUntil(lambda: len(self.Caches()) == 1, "the old cache is deleted")
