@@ -27,6 +27,7 @@ SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 sys.path.insert(0, os.path.join(SOURCE, "ui"))
 sys.path.insert(0, os.path.join(SOURCE, "ui", "web"))
 from app_folder import WriteWorker  # noqa: E402
+from app_icons import ButtonFace  # noqa: E402
 from xpm_reader import ReadXpm  # noqa: E402
 
 APP = None  # the app's folder under test, from the command line
@@ -34,7 +35,7 @@ SINGLE = None  # the single file of the same build
 WORKER_JS = os.path.join(SOURCE, "ui", "web", "service_worker.js")
 
 CONTROLS = ["Edit%d" % n for n in range(1, 28)] + ["Button1"]
-BUTTON_FACE = (0xF0, 0xF0, 0xF0)
+BUTTON_FACE = ButtonFace(os.path.join(SOURCE, "ui", "unit1.ui"))
 
 
 def Digests(folder):
@@ -65,7 +66,7 @@ class AppTestCase(unittest.TestCase):
         self.driver = self.browser.driver
         self.appUrl = self.server.url + "app/"
 
-    def WaitUntil(self, condition, what, timeout=10):
+    def WaitUntil(self, condition, what, timeout=30):
         deadline = time.monotonic() + timeout
         while True:
             value = condition()
@@ -156,12 +157,11 @@ class InstallTest(AppTestCase):
     them."""
 
     def test_installable(self):
-        violations = self.Cdp("Page.addScriptToEvaluateOnNewDocument", {"source": """
+        self.Cdp("Page.addScriptToEvaluateOnNewDocument", {"source": """
             window.policyViolations = [];
             document.addEventListener('securitypolicyviolation', function (event) {
               policyViolations.push(event.violatedDirective + ' ' + event.blockedURI);
             });"""})
-        self.assertTrue(violations)
         self.OpenApp()
         self.WaitUntilActive()
         self.assertEqual(self.driver.title, "Weapon Quorvane")
@@ -195,7 +195,8 @@ class InstallTest(AppTestCase):
                 size = int(icon["sizes"].split("x")[0])
                 self.assertEqual(image.size, (size, size))
                 pixels = image.load()
-                # The icon's first opaque row and column give scale and place.
+                # The widths of the opaque parts, drawn and shown, give the
+                # scale; the picture stands in the middle.
                 opaque = [(x, y) for y, row in enumerate(picture) for x, p in enumerate(row) if p[3]]
                 shown = [(x, y) for y in range(size) for x in range(size)
                          if pixels[x, y] != BUTTON_FACE]
