@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the page (preset web) and measures it in Debian's headless Chromium:
-# its start-up beside a blank page's, one press of Calculate and the file's
-# size. Writes the figures into docs/web.md.
+# Builds the page and the web app (preset web) and measures them in Debian's
+# headless Chromium: the page's start-up beside a blank page's, one press of
+# Calculate and the file's size; the app's first visit and its start from the
+# service worker's cache beside a blank page kept the same way. Writes the
+# figures into docs/web.md.
 #
 #   bash scripts/bench-web.sh [ROUNDS]   (page loads of each kind, default 15)
 set -euo pipefail
@@ -10,5 +12,6 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh web
 
 cmake --preset web >/dev/null
-cmake --build --preset web --target quorvane_html
-/usr/bin/python3 bench/web/page_benchmark.py build/web/ui/quorvane.html docs/web.md "$@"
+cmake --build --preset web --target quorvane_html quorvane_web_app
+/usr/bin/python3 bench/web/page_benchmark.py build/web/ui/quorvane.html build/web/ui/web/app \
+  docs/web.md "$@"

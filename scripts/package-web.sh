@@ -2,14 +2,20 @@
 # Builds the page for the browser: the core and the shared rules compiled to
 # WebAssembly with Emscripten (preset web, in build/web), inside one
 # self-contained file. Writes dist/quorvane.html, which works opened from
-# disk, with no network, or from any static web host.
+# disk, with no network, or from any static web host, and dist/web/, the
+# same page as an installable web app for any static web host: index.html,
+# its manifest, icons and service worker. The same commit gives the same
+# bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh web
 
 cmake --preset web
-cmake --build --preset web --target quorvane_html
+cmake --build --preset web --target quorvane_html quorvane_web_app
 mkdir -p dist
 cp build/web/ui/quorvane.html dist/quorvane.html
-ls -l dist/quorvane.html
+rm -rf dist/web
+mkdir dist/web
+cp build/web/ui/web/app/* dist/web/
+ls -l dist/quorvane.html dist/web

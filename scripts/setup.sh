@@ -86,10 +86,11 @@ addGroup() {
     web)
       # Emscripten (its JavaScript optimiser needs acorn) and Debian's
       # Node.js to run the core's tests; Debian's Chromium, chromedriver and
-      # selenium for Debian's own Python to drive the page
+      # selenium for Debian's own Python to drive the page, and its imaging
+      # library to read the page's screenshots
       addGroup build
       packages+=(emscripten node-acorn nodejs googletest chromium chromium-driver python3
-        python3-selenium)
+        python3-selenium python3-pil)
       ;;
     release)
       # the source archive from git; the minimal diffoscope (without its

@@ -1,6 +1,8 @@
-"""Reads the window's one design, unit1.ui (Qt Designer's XML), for the
-generators that turn it into each front end's own form: the Win32 program's
-table and the page in the browser."""
+"""Reads the window's one design, unit1.ui (Qt Designer's XML), and the
+application's title from the entry, for the generators that turn them into
+each front end's own form: the Win32 program's table, the page in the
+browser and the web app."""
+import re
 
 
 def Property(element, name, kind):
@@ -20,3 +22,13 @@ def Rect(element):
             rect = prop.find("rect")
             return [int(rect.find(key).text) for key in ("x", "y", "width", "height")]
     raise SystemExit("%s has no geometry" % element.get("name"))
+
+
+def ApplicationTitle(entryHeader):
+    """The application's title, "Quorvane", as the entry (entry.h) sets it:
+    the caption of every error report and the installed app's name."""
+    with open(entryHeader, encoding="utf-8") as source:
+        match = re.search(r'kApplicationTitle = "([^"\\]*)"', source.read())
+    if match is None:
+        raise SystemExit("%s sets no kApplicationTitle" % entryHeader)
+    return match.group(1)

@@ -174,30 +174,47 @@ std::vector<std::u32string> BreakLines(std::u32string_view text, int maxWidth,
   return lines;
 }
 
+// The characters that reorder the text around them when it is drawn: the
+// bidirectional marks, embeddings, overrides and isolates.
+bool IsBidirectionalControl(char32_t c) {
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
+}
+
 // Each control character of text as controls says; only the few thousand
 // characters the cut keeps pass here.
-void ShowControlCharacters(std::u32string& text, ControlCharacters controls) {
+std::u32string ShowControlCharacters(std::u32string text, ControlCharacters controls) {
   if (controls == ControlCharacters::kAsTheyAre) {
-    return;
+    return text;
   }
-  for (char32_t& c : text) {
+  std::u32string shown;
+  shown.reserve(text.size());
+  for (const char32_t c : text) {
     if (c == U'\t' && controls == ControlCharacters::kAsSymbolsButTabs) {
-      continue;
-    }
-    if (c < 0x20) {
-      c += 0x2400;
+      shown += c;
+    } else if (c < 0x20) {
+      shown += static_cast<char32_t>(c + 0x2400);
     } else if (c == 0x7F) {
-      c = 0x2421;
+      shown += U'\u2421';
+    } else if (IsBidirectionalControl(c)) {
+      constexpr char32_t kHexDigits[] = U"0123456789ABCDEF";
+      shown += U"<U+";
+      for (int shift = 12; shift >= 0; shift -= 4) {
+        shown += kHexDigits[(c >> shift) & 0xF];
+      }
+      shown += U'>';
+    } else {
+      shown += c;
     }
   }
+  return shown;
 }
 
 }  // namespace
 
 std::string FitReportText(std::string_view text, int maxWidth, int maxLines,
                           const CharacterWidth& width, ControlCharacters controls) {
-  std::u32string shown = CutMiddle(text);
-  ShowControlCharacters(shown, controls);
+  const std::u32string shown = ShowControlCharacters(CutMiddle(text), controls);
   std::vector<std::u32string> lines = BreakLines(shown, maxWidth, width);
   const std::size_t allowed = static_cast<std::size_t>(std::max(3, maxLines));
   std::string fitted;

@@ -15,7 +15,9 @@ using CharacterWidth = std::function<int(char32_t character)>;
 enum class ControlCharacters {
   kAsTheyAre,  // as the text has them; "\n" breaks the line
   // Each as its visible symbol (U+2400 + code, U+2421 for DEL), so that it
-  // shows as typed and breaks no line of its own.
+  // shows as typed and breaks no line of its own; each bidirectional control
+  // (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) as the mark
+  // "<U+XXXX>", so that no text can reorder the sentence around it.
   kAsSymbols,
   kAsSymbolsButTabs,  // as symbols, but a tab stays a tab
 };

@@ -3,7 +3,7 @@
 the figures into a Markdown file, between the lines "<!-- figures -->" and
 "<!-- /figures -->".
 
-usage: page_benchmark.py PAGE_HTML MARKDOWN [ROUNDS]
+usage: page_benchmark.py PAGE_HTML APP_FOLDER MARKDOWN [ROUNDS]
 
 - Start-up: the time from navigation start until the page marks itself
   ready ("quorvane-ready", the focus in Edit1), beside the load of a blank
@@ -14,14 +14,27 @@ usage: page_benchmark.py PAGE_HTML MARKDOWN [ROUNDS]
   and the same presses split into their parts: the module's calculation
   alone, and a press whose one changed field must be sent again.
 - The file's size.
+- The installed app (APP_FOLDER), served by a web server of the benchmark's
+  own on 127.0.0.1: its first visit, on a fresh origin each round, and its
+  start from the service worker's cache, beside a blank page served and kept
+  by the same service worker in a folder of its own, as a ratio of medians.
 """
 import os
+import shutil
 import statistics
 import sys
+import tempfile
+import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
-                                "tests", "web"))
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+sys.path.insert(0, os.path.join(SOURCE, "tests", "web"))
+sys.path.insert(0, os.path.join(SOURCE, "ui", "web"))
+from app_folder import WriteWorker  # noqa: E402
 from browser import Browser  # noqa: E402
+from web_server import Server  # noqa: E402
+
+BLANK = ("<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
+         "<title>Blank</title></head><body>%s</body></html>\n")
 
 PRESSES = 5000
 
@@ -60,9 +73,84 @@ def Median(values):
     return statistics.median(values)
 
 
+READY = "return performance.getEntriesByName('quorvane-ready')[0].startTime"
+LOAD = "return performance.getEntriesByType('navigation')[0].loadEventEnd"
+
+
+def WaitFor(driver, script, what):
+    """Polls script until it gives a value, which it returns."""
+    deadline = time.monotonic() + 30
+    while True:
+        try:
+            value = driver.execute_script(script)
+        except Exception:  # the page may not have its entries yet
+            value = None
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise SystemExit("timed out waiting for " + what)
+        time.sleep(0.02)
+
+
+# Once the page's service worker is active.
+ACTIVE = ("return navigator.serviceWorker.getRegistration().then(function (r) {"
+          " return r !== undefined && r.active !== null && r.active.state === 'activated'; })")
+# The load end of a page that its service worker answered.
+CACHED_LOAD = "return navigator.serviceWorker.controller !== null && " + LOAD[len("return "):]
+
+
+def AppFigures(driver, appFolder, rounds):
+    """The app's and a blank page's first visits, each round on a new origin
+    with the browser's cache emptied, and their starts from their service
+    workers' caches: medians in milliseconds, as (first app ready, first
+    blank load, cached app ready, cached blank load)."""
+    root = tempfile.mkdtemp(prefix="quorvane-bench-")
+    try:
+        shutil.copytree(appFolder, os.path.join(root, "app"))
+        blank = os.path.join(root, "blank")
+        os.mkdir(blank)
+        with open(os.path.join(appFolder, "index.html"), encoding="utf-8") as page:
+            index = page.read()
+        # The blank page registers its worker as the app does.
+        register = index[index.rindex("<script>"):index.rindex("</script>") + len("</script>")]
+        with open(os.path.join(blank, "index.html"), "w", encoding="utf-8") as out:
+            out.write(BLANK % register)
+        WriteWorker(os.path.join(SOURCE, "ui", "web", "service_worker.js"), blank)
+        firstApp, firstBlank, cachedApp, cachedBlank = [], [], [], []
+        for round in range(rounds + 1):
+            server = Server(root)
+            try:
+                driver.execute_cdp_cmd("Network.clearBrowserCache", {})
+                driver.get(server.url + "blank/")
+                firstBlank.append(WaitFor(driver, LOAD, "the blank page's load"))
+                driver.execute_cdp_cmd("Network.clearBrowserCache", {})
+                driver.get(server.url + "app/")
+                firstApp.append(WaitFor(driver, READY, "the app's ready mark"))
+                if round < rounds:
+                    continue
+                # The last origin: the starts from the workers' caches.
+                firstApp.pop()
+                firstBlank.pop()
+                WaitFor(driver, ACTIVE, "the app's service worker")
+                driver.get(server.url + "blank/")
+                WaitFor(driver, ACTIVE, "the blank page's service worker")
+                for _ in range(rounds):
+                    driver.get(server.url + "blank/")
+                    cachedBlank.append(WaitFor(driver, CACHED_LOAD, "the blank page's load"))
+                    driver.get(server.url + "app/")
+                    cachedApp.append(WaitFor(driver, READY, "the app's ready mark"))
+                    if not driver.execute_script("return navigator.serviceWorker.controller"):
+                        raise SystemExit("the app did not start from its service worker")
+            finally:
+                server.Stop()
+        return Median(firstApp), Median(firstBlank), Median(cachedApp), Median(cachedBlank)
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
 def main():
-    page, markdown = sys.argv[1], sys.argv[2]
-    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 15
+    page, appFolder, markdown = sys.argv[1:4]
+    rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 15
     browser = Browser()
     try:
         driver = browser.driver
@@ -83,6 +171,7 @@ def main():
             readies.append(ready)
             pageLoads.append(load)
         times = driver.execute_script(PRESS_TIMES, TYPICAL_FORM, PRESSES)
+        firstApp, firstBlank, cachedApp, cachedBlank = AppFigures(driver, appFolder, rounds)
     finally:
         browser.Quit()
 
@@ -104,6 +193,14 @@ def main():
         "| The module's part of it (`Button1Click` on texts it holds) | %.1f µs |"
         % times["module"],
         "| A press with one changed field to send | %.1f µs |" % times["changedField"],
+        "| Web app, first visit: navigation start to `quorvane-ready` | %.1f ms |" % firstApp,
+        "| Blank page, first visit: navigation start to load end | %.1f ms |" % firstBlank,
+        "| Web app from the service worker's cache: navigation start to `quorvane-ready`"
+        " | %.1f ms |" % cachedApp,
+        "| Blank page from its service worker's cache: navigation start to load end"
+        " | %.1f ms |" % cachedBlank,
+        "| The app's ready time over the blank page's load, both from the cache | %.2f |"
+        % (cachedApp / cachedBlank),
     ]
     with open(markdown, encoding="utf-8") as source:
         text = source.read()

@@ -128,6 +128,10 @@ def main():
         Expect("web app's folder", {entry.split("/")[0] for entry in web.namelist()}, {f"{name}-web"})
         index = web.read(f"{name}-web/index.html").decode()
         Expect("web app's meta version", PageVersion(index), version)
+        worker = web.read(f"{name}-web/service-worker.js").decode()
+        match = re.search(r"const BUILD = '([^']*)'", worker)
+        Expect("service worker's cache", match and re.sub(r"-[0-9a-f]+$", "", match.group(1)),
+               name)
 
     with open(path["notes"], encoding="utf-8") as notes:
         Expect("release notes' heading", notes.readline().rstrip("\n"), f"## {version} - {date}")

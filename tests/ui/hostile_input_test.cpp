@@ -27,6 +27,11 @@ QString NotANumber(const QString& text) {
   return QStringLiteral("'") + text + QString::fromUtf8("' ist kein gültiger Gleitkommawert.");
 }
 
+// The controls that would reorder the text around them; the box shows each
+// as a mark of 8 characters, "<U+202E>".
+const QString kBidirectionalControls =
+    QStringLiteral("\u061C\u200E\u200F\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069");
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Shown)
@@ -73,8 +78,10 @@ class HostileInputTest : public QObject {
                                                            .arg(boxFrame.x())
                                                            .arg(boxFrame.y())));
     // Only the box's own line breaks break the text; control characters show
-    // as symbols.
-    for (const QChar c : shown) QVERIFY(c == u'\n' || c.unicode() >= 0x20);
+    // as symbols, bidirectional controls as marks.
+    for (const QChar c : shown) {
+      QVERIFY(c == u'\n' || (c.unicode() >= 0x20 && !kBidirectionalControls.contains(c)));
+    }
 
     QCOMPARE(AllTexts(*form_), before);
     QTRY_COMPARE(QApplication::focusWidget(), form_->Button1);
@@ -135,7 +142,10 @@ class HostileInputTest : public QObject {
     QCOMPARE(pasted, QGuiApplication::clipboard()->text());
     QString shown;
     ExpectReportFor(pasted, shown);
-    QCOMPARE(QString(shown).remove(u'\n').size(), NotANumber(pasted).size());
+    qsizetype marks = 0;
+    for (const QChar c : pasted) marks += kBidirectionalControls.contains(c) ? 1 : 0;
+    QCOMPARE(QString(shown).remove(u'\n').size(), NotANumber(pasted).size() + 7 * marks);
+    if (marks > 0) QVERIFY(shown.contains(QStringLiteral("'<U+202E>5.1<U+202C>' ist")));
   }
 
   // A message that fits on the screen when wrapped is shown whole, wrapped;

@@ -33,6 +33,13 @@ TEST(FitReportText, ShowsControlCharactersAsTheirSymbols) {
       {"\xE2\x82", "\uFFFD\uFFFD"},
       {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},  // a surrogate's code
       {"\xC0\xAF", "\uFFFD\uFFFD"},            // an overlong "/"
+      // The bidirectional controls show as marks and reorder nothing; the
+      // characters beside their ranges stay as they are.
+      {"12\u202Eabc", "12<U+202E>abc"},
+      {"\u061C\u200E\u200F", "<U+061C><U+200E><U+200F>"},
+      {"\u202A\u202B\u202C\u202D", "<U+202A><U+202B><U+202C><U+202D>"},
+      {"\u2066\u2067\u2068\u2069", "<U+2066><U+2067><U+2068><U+2069>"},
+      {"\u061B\u200D\u2029\u202F\u2065\u206A", "\u061B\u200D\u2029\u202F\u2065\u206A"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FitReportText(c.text, 1 << 30, 3, TestWidth, ControlCharacters::kAsSymbols), c.shown)
@@ -41,8 +48,13 @@ TEST(FitReportText, ShowsControlCharactersAsTheirSymbols) {
 }
 
 TEST(FitReportText, KeepsTabsWhereAsked) {
-  EXPECT_EQ(FitReportText("\t5\n1\r", 1 << 30, 3, TestWidth, ControlCharacters::kAsSymbolsButTabs),
-            "\t5␊1␍");
+  EXPECT_EQ(
+      FitReportText("\t5\n1\r\u202E", 1 << 30, 3, TestWidth, ControlCharacters::kAsSymbolsButTabs),
+      "\t5␊1␍<U+202E>");
+}
+
+TEST(FitReportText, LeavesEveryCharacterWhereAskedTo) {
+  EXPECT_EQ(FitReportText("\t\u202E", 1 << 30, 3, TestWidth), "\t\u202E");
 }
 
 TEST(FitReportText, MeasuresAControlCharacterAsItsSymbol) {
@@ -51,6 +63,9 @@ TEST(FitReportText, MeasuresAControlCharacterAsItsSymbol) {
   const auto wideNul = [](char32_t c) { return c == U'\0' ? 100 : 1; };
   EXPECT_EQ(FitReportText(std::string("a\0b\nc", 5), 2, 10, wideNul, ControlCharacters::kAsSymbols),
             "a␀\nb␊\nc");
+  // A mark is as wide as its characters, and breaks where it must.
+  EXPECT_EQ(FitReportText("a\u2067b", 4, 10, TestWidth, ControlCharacters::kAsSymbols),
+            "a<U+\n2067\n>b");
 }
 
 TEST(FitReportText, BreaksIntoLinesNoWiderThanTheBox) {

@@ -1,6 +1,7 @@
 """Debian's headless Chromium through Debian's chromedriver and selenium, as
 the page's tests and its benchmark use it: a fresh profile, no network names,
-and the page opened from disk, copied alone into an empty folder.
+and the page opened from disk, copied alone into an empty folder, or from a
+web server of the test's own on 127.0.0.1.
 """
 import os
 import re
@@ -49,7 +50,7 @@ class Browser:
                          "--no-first-run", "--disable-background-networking",
                          "--disable-component-update", "--disable-sync",
                          "--user-data-dir=" + os.path.join(self.folder, "profile"),
-                         "--host-resolver-rules=MAP * ~NOTFOUND",
+                         "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
                          "--window-size=%d,%d" % windowSize):
             options.add_argument(argument)
         if language:

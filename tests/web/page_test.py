@@ -5,6 +5,8 @@ report, the browser's language, a phone's screen and the accessible names.
 
 usage: page_test.py PAGE_HTML [TEST_CLASS ...]
 """
+import collections
+import io
 import json
 import os
 import re
@@ -13,6 +15,7 @@ import time
 import unittest
 import xml.etree.ElementTree as ElementTree
 
+from PIL import Image
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -209,8 +212,11 @@ class WindowTest(PageTestCase):
                 if control["kind"] == "TButton":
                     self.assertEqual(element.tag_name, "button")
                     self.assertEqual(element.text, "Calculate")
-        self.assertIn("DejaVu Sans Condensed", self.Element("Edit1").value_of_css_property(
-            "font-family"))
+        # The design's font where the browser has it, then its substitute.
+        fonts = self.Element("Edit1").value_of_css_property("font-family").split(",")
+        self.assertEqual([font.strip(' "') for font in fonts],
+                         ["Microsoft Sans Serif", "MS Sans Serif", "DejaVu Sans Condensed",
+                          "sans-serif"])
         # The page asked for nothing beyond itself.
         url = self.driver.current_url
         requests = []
@@ -389,6 +395,8 @@ class WindowTest(PageTestCase):
             ("other control characters show", "\x1b\x7f", "'\u241b\u2421' ist kein gültiger "
              "Gleitkommawert."),
             ("non-ASCII characters", "Grüße 🚀", "'Grüße 🚀' ist kein gültiger Gleitkommawert."),
+            ("bidirectional controls show as marks and reverse nothing", "12\u202eabc\u2067",
+             "'12<U+202E>abc<U+2067>' ist kein gültiger Gleitkommawert."),
         ]
         for name, inserted, report in cases:
             with self.subTest(name):
@@ -418,6 +426,68 @@ class WindowTest(PageTestCase):
 
     def test_a_megabyte_is_reported_quickly_and_kept(self):
         ReportOfAMegabyte(self)
+
+    def test_the_button_looks_default_while_it_has_the_focus(self):
+        """However the button got the focus, by key, by a mouse press or back
+        from a report closed with a click, it is drawn as the default button;
+        while a field has the focus, as an ordinary one."""
+        def Look():
+            return self.Script(
+                "var s = getComputedStyle(document.getElementById('Button1'));"
+                "return [s.outlineStyle, s.outlineWidth, s.outlineColor, s.outlineOffset]")
+
+        ordinary = Look()
+        self.Keys(Keys.TAB, modifier=Keys.SHIFT)
+        self.assertEqual(self.Focused(), "Button1")
+        default = Look()
+        self.assertNotEqual(default, ordinary)
+        self.Element("Edit5").click()
+        self.assertEqual(Look(), ordinary)
+        self.Element("Button1").click()
+        self.assertEqual((self.Focused(), Look()), ("Button1", default))
+        self.Replace("Edit1", "abc")
+        self.assertEqual(Look(), ordinary)
+        self.Element("Button1").click()
+        self.WaitUntil(lambda: self.ReportState()["open"], "the report opens")
+        self.Element("ErrorOK").click()
+        self.WaitUntil(lambda: not self.ReportState()["open"] and self.Focused() == "Button1",
+                       "the report closes")
+        self.assertEqual(Look(), default)
+
+    def test_the_report_caption_shows_in_forced_colours(self):
+        """In forced colours (high contrast), light or dark, the caption's
+        letters stand out from what is drawn behind them."""
+        self.Replace("Edit1", "abc")
+        self.Element("Button1").click()
+        self.WaitUntil(lambda: self.ReportState()["open"], "the report opens")
+        try:
+            for scheme in ("light", "dark"):
+                with self.subTest(scheme):
+                    self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
+                        {"name": "forced-colors", "value": "active"},
+                        {"name": "prefers-color-scheme", "value": scheme}]})
+                    self.assertTrue(self.Script("return matchMedia('(forced-colors: active)')"
+                                                ".matches"))
+                    caption = self.Element("ErrorCaption")
+                    self.assertEqual(caption.text, "Quorvane")
+                    image = Image.open(io.BytesIO(caption.screenshot_as_png)).convert("RGB")
+                    # The text's own box within the caption's, less a pixel
+                    # or two at its edges, which may be blended.
+                    box = self.Script("""
+                        var caption = document.getElementById('ErrorCaption');
+                        var range = document.createRange();
+                        range.selectNodeContents(caption);
+                        var t = range.getBoundingClientRect(), c = caption.getBoundingClientRect();
+                        return [t.left - c.left + 2, t.top - c.top + 2, t.right - c.left - 2,
+                                t.bottom - c.top - 2];""")
+                    text = image.crop(tuple(round(v) for v in box))
+                    colours = collections.Counter(text.getdata())
+                    behind = colours.most_common(1)[0][0]
+                    letters = sum(n for colour, n in colours.items()
+                                  if sum(abs(a - b) for a, b in zip(colour, behind)) > 192)
+                    self.assertGreater(letters, 50, (behind, colours.most_common(4)))
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
 
     def test_accessible_names(self):
         self.assertEqual(self.AccessibleNames(), DesignedNames())

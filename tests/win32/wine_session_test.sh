@@ -140,6 +140,15 @@ xdotool key --delay 40 Tab Tab
 xdotool type --delay 40 1E39
 xdotool key shift+Tab space
 expectReport "Gleitkommaüberlauf."
+# A bidirectional control shows as a mark: the sentence around it keeps its
+# order.
+printf '12\u202Eabc' | xclip -selection clipboard
+xdotool key --delay 40 Tab ctrl+v
+xdotool key shift+Tab Return
+text=$(probe box Quorvane) || fail "no error report"
+[[ ${text//$'\n'/} == "'12<U+202E>abc' ist kein gültiger Gleitkommawert." ]] ||
+  fail "error report for a bidirectional control: '$text'"
+expectReport "$text"
 # A pasted text far too long for the screen, ending in characters from beyond
 # the BMP: the report keeps its beginning and its end, the middle lines give
 # way to one line "…", and the box stays inside the screen.

@@ -1,21 +1,29 @@
 #!/usr/bin/env python3
-"""Writes the page quorvane.html from the window's design (unit1.ui).
+"""Writes the page in its two forms from the window's design (unit1.ui): the
+single file quorvane.html and the web app's index.html.
 
-usage: page_from_design.py UNIT1_UI PAGE_HTML PAGE_CSS WIDE_CSS MODULE_WASM RUNTIME_JS VERSION
-                           OUTPUT_HTML
+usage: page_from_design.py UNIT1_UI ENTRY_H PAGE_HTML PAGE_CSS WIDE_CSS MODULE_WASM RUNTIME_JS
+                           FAVICON_PNG APP_START_JS VERSION SINGLE_HTML APP_INDEX_HTML
 
 The page takes from the design the window's caption, the font, every
 control's kind, name, position, size, caption or initial text and accessible
-name, and the tab order. Its elements follow the tab order, each label just
-before the control it heads or leads, so that on a narrow screen they read
-top to bottom in one column (PAGE_CSS), each field of a table with its
-column's heading just above it, the heading itself or a copy shown only
+name, and the tab order; from the entry (ENTRY_H) the application's title,
+the caption of its error report. Its elements follow the tab order, each
+label just before the control it heads or leads, so that on a narrow screen
+they read top to bottom in one column (PAGE_CSS), each field of a table with
+its column's heading just above it, the heading itself or a copy shown only
 there; from the width of the design's controls up, each control stands at
-its design place (WIDE_CSS and the rules written here). The WebAssembly
-module (MODULE_WASM) goes into the page as base64, in a data block that the
-browser reads as text, not as script, and the module's run-time script
-(RUNTIME_JS) at the end as it is, so the page is one file that asks for no
-other. The program's VERSION stands in the page's head, where a reader of
+its design place (WIDE_CSS and the rules written here). The controls are
+disabled until the module has started. The WebAssembly module (MODULE_WASM)
+goes into the page as base64, in a data block that the browser reads as
+text, not as script, and the module's run-time script (RUNTIME_JS) at the
+end as it is.
+
+The single file asks for no other file: its favicon (FAVICON_PNG) is inside
+it. The app's page differs only in its head and its last script: it links
+the manifest and the icons beside it, its policy allows exactly those and
+the service worker from its own origin, and APP_START_JS registers the
+worker. Both carry the program's VERSION in their head, where a reader of
 the file finds which release it is.
 """
 import base64
@@ -24,7 +32,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from design_reader import Property, Rect  # noqa: E402
+from design_reader import ApplicationTitle, Property, Rect  # noqa: E402
 
 import xml.etree.ElementTree as ElementTree  # noqa: E402
 
@@ -123,11 +131,15 @@ def Element(control, role):
         # The full keyboard: signs, exponents and any text the core reads
         # stay typable; no correction or capitals change what is typed.
         return ('<input id="%s" type="text" value="%s"%s autocomplete="off" autocapitalize="off"'
-                ' autocorrect="off" spellcheck="false">' % (name, text, ariaLabel))
+                ' autocorrect="off" spellcheck="false" disabled>' % (name, text, ariaLabel))
     if control["kind"] == "TButton":
-        return '<button id="%s" type="button"%s>%s</button>' % (name, ariaLabel, text)
+        return '<button id="%s" type="button"%s disabled>%s</button>' % (name, ariaLabel, text)
     kind = "Label Caption" if role == "Caption" else "Label"
     return '<div id="%s" class="%s">%s</div>' % (name, kind, text)
+
+
+# Windows' TrueType form of the design's font, which it draws in its place.
+TRUETYPE_FONT = "Microsoft Sans Serif"
 
 
 def WideStyle(form, controls, wideCss):
@@ -137,9 +149,13 @@ def WideStyle(form, controls, wideCss):
     fontPixels = abs(number("fontHeight")) * 96 / number("pixelsPerInch")
     width = max(c["rect"][0] + c["rect"][2] for c in controls)
     height = max(c["rect"][1] + c["rect"][3] for c in controls)
+    # The design's font first, where the browser can draw it, then its
+    # substitute.
+    fonts = [TRUETYPE_FONT, Property(form, "windowsFontName", "string"),
+             Property(form, "fontName", "string")]
     rules = [wideCss.strip(),
-             '#ClientArea{width:%dpx;height:%dpx;font:%gpx "%s",sans-serif}' % (
-                 width, height, fontPixels, Property(form, "fontName", "string"))]
+             "#ClientArea{width:%dpx;height:%dpx;font:%gpx %s,sans-serif}" % (
+                 width, height, fontPixels, ",".join('"%s"' % font for font in fonts))]
     for control in controls:
         x, y, w, h = control["rect"]
         rules.append("#ClientArea>#%s{left:%dpx;top:%dpx;width:%dpx;height:%dpx}" % (
@@ -147,8 +163,21 @@ def WideStyle(form, controls, wideCss):
     return "@media (min-width:%dpx){\n%s\n}" % (width, "\n".join(rules))
 
 
+# What each form of the page allows beside itself: the single file nothing
+# but its own inline parts; the app also its manifest, its icons and its
+# service worker, from its own origin only.
+POLICY = ("default-src 'none'; script-src 'unsafe-inline' 'wasm-unsafe-eval';"
+          " style-src 'unsafe-inline'; img-src %s")
+APP_POLICY = POLICY % "'self'; manifest-src 'self'; worker-src 'self'"
+SINGLE_POLICY = POLICY % "data:"
+APP_LINKS = ('<link rel="manifest" href="manifest.webmanifest">\n'
+             '<link rel="icon" type="image/png" href="icon-32.png">\n'
+             '<link rel="apple-touch-icon" href="icon-192.png">')
+
+
 def main():
-    design, template, pageCss, wideCss, moduleWasm, runtimeJs, version, output = sys.argv[1:9]
+    (design, entry, template, pageCss, wideCss, moduleWasm, runtimeJs, favicon, appStartJs,
+     version, singleOutput, appOutput) = sys.argv[1:13]
     root = ElementTree.parse(design).getroot()
     form, controls, tabOrder = Controls(root)
 
@@ -156,22 +185,36 @@ def main():
         with open(path, encoding="utf-8") as f:
             return f.read()
 
-    # Nothing in the script may end the element early.
-    script = Read(runtimeJs).replace("</script", "<\\/script")
+    def Base64(path):
+        with open(path, "rb") as data:
+            return base64.b64encode(data.read()).decode("ascii")
 
-    with open(moduleWasm, "rb") as wasm:
-        module = base64.b64encode(wasm.read()).decode("ascii")
+    def Script(path):
+        # Nothing in the script may end the element early.
+        return Read(path).replace("</script", "<\\/script")
+
     style = Read(pageCss).strip() + "\n" + WideStyle(form, controls, Read(wideCss))
     elements = "\n".join(Element(c, role) for c, role in PageOrder(controls, tabOrder))
     page = (Read(template)
             .replace("@TITLE@", html.escape(Property(form, "windowTitle", "string")))
             .replace("@VERSION@", html.escape(version))
+            .replace("@APPLICATION_TITLE@", html.escape(ApplicationTitle(entry)))
+            .replace("@THEME@", html.escape(Property(form, "buttonFaceColor", "string")))
             .replace("@STYLE@", style)
-            .replace("@MODULE@", module)
+            .replace("@MODULE@", Base64(moduleWasm))
             .replace("@CONTROLS@", elements)
-            .replace("@SCRIPT@", script))
-    with open(output, "w", encoding="utf-8") as out:
-        out.write(page)
+            .replace("@SCRIPT@", Script(runtimeJs)))
+    forms = [
+        (singleOutput, SINGLE_POLICY,
+         '<link rel="icon" type="image/png" href="data:image/png;base64,%s">' % Base64(favicon),
+         ""),
+        (appOutput, APP_POLICY, APP_LINKS, "<script>%s</script>" % Script(appStartJs).strip()),
+    ]
+    for output, policy, links, appScript in forms:
+        os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
+        with open(output, "w", encoding="utf-8") as out:
+            out.write(page.replace("@POLICY@", policy).replace("@LINKS@", links)
+                      .replace("@APP_SCRIPT@\n", appScript + "\n" if appScript else ""))
 
 
 if __name__ == "__main__":

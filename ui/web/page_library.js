@@ -120,8 +120,11 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('languagechange', function () { _LanguageChanged(); });
   },
 
+  // The module has started: the form, disabled until now, takes input.
   PageShowForm__deps: ['$Page', '$PageFocusByKey'],
   PageShowForm: function () {
+    for (var k = 0; k < Page.cycle.length; ++k) Page.cycle[k].disabled = false;
+    PageStarting = false;
     PageFocusByKey(Page.fields[1]);
     performance.mark('quorvane-ready');
   },

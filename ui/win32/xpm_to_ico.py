@@ -8,24 +8,12 @@ the small one the average of a 2 x 2 block (transparent where most of the
 block is). Both are 32-bit images with alpha and the 1-bit mask that older
 Windows versions draw with.
 """
-import re
+import os
 import struct
 import sys
 
-
-def ReadXpm(path):
-    rows = re.findall(r'"([^"]*)"', open(path, encoding="ascii").read())
-    width, height, colours, perPixel = (int(v) for v in rows[0].split()[:4])
-    palette = {}
-    for line in rows[1:1 + colours]:
-        key, rest = line[:perPixel], line[perPixel:].split()
-        value = rest[rest.index("c") + 1]
-        if value.lower() == "none":
-            palette[key] = (0, 0, 0, 0)
-        else:
-            palette[key] = (int(value[1:3], 16), int(value[3:5], 16), int(value[5:7], 16), 255)
-    pixels = rows[1 + colours:1 + colours + height]
-    return [[palette[row[x * perPixel:(x + 1) * perPixel]] for x in range(width)] for row in pixels]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from xpm_reader import ReadXpm  # noqa: E402
 
 
 def HalfSize(picture):

@@ -1,0 +1,355 @@
+#!/usr/bin/python3
+"""The web app (the folder that package-web.sh writes as dist/web) in headless
+Chromium, served by a web server of each test's own on 127.0.0.1: it can be
+installed, it starts without network after the first visit, a new build on
+the host takes over whole at the next start, and a start that fails is
+reported with the form disabled.
+
+usage: app_test.py APP_FOLDER SINGLE_HTML [TEST_CLASS ...]
+"""
+import base64
+import hashlib
+import json
+import os
+import re
+import shutil
+import sys
+import tempfile
+import time
+import unittest
+
+from PIL import Image
+
+from browser import Browser
+from web_server import Server
+
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+sys.path.insert(0, os.path.join(SOURCE, "ui"))
+sys.path.insert(0, os.path.join(SOURCE, "ui", "web"))
+from app_folder import WriteWorker  # noqa: E402
+from app_icons import ButtonFace  # noqa: E402
+from xpm_reader import ReadXpm  # noqa: E402
+
+APP = None  # the app's folder under test, from the command line
+SINGLE = None  # the single file of the same build
+WORKER_JS = os.path.join(SOURCE, "ui", "web", "service_worker.js")
+
+CONTROLS = ["Edit%d" % n for n in range(1, 28)] + ["Button1"]
+BUTTON_FACE = ButtonFace(os.path.join(SOURCE, "ui", "unit1.ui"))
+
+
+def Digests(folder):
+    """Each file's hex SHA-256, as the worker lists them, by name."""
+    digests = {}
+    for name in os.listdir(folder):
+        with open(os.path.join(folder, name), "rb") as data:
+            digests[name] = hashlib.sha256(data.read()).hexdigest()
+    return digests
+
+
+class AppTestCase(unittest.TestCase):
+    """A browser and a server of the test's own. The server's root holds the
+    app in the folder app/ and a page outside the app's scope, outside.html,
+    copied into a fresh folder for each test."""
+
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="quorvane-app-")
+        self.addCleanup(shutil.rmtree, self.root, True)
+        self.app = os.path.join(self.root, "app")
+        shutil.copytree(APP, self.app)
+        with open(os.path.join(self.root, "outside.html"), "w", encoding="utf-8") as out:
+            out.write("<!DOCTYPE html><title>Outside</title>\n")
+        self.server = Server(self.root)
+        self.addCleanup(self.server.Stop)
+        self.browser = Browser()
+        self.addCleanup(self.browser.Quit)
+        self.driver = self.browser.driver
+        self.appUrl = self.server.url + "app/"
+
+    def WaitUntil(self, condition, what, timeout=30):
+        deadline = time.monotonic() + timeout
+        while True:
+            value = condition()
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                self.fail("timed out waiting until " + what)
+            time.sleep(0.02)
+
+    def Script(self, script, *arguments):
+        return self.driver.execute_script(script, *arguments)
+
+    def AsyncScript(self, script, *arguments):
+        """Runs script, whose last argument is the callback for its result."""
+        return self.driver.execute_async_script(script, *arguments)
+
+    def Cdp(self, command, parameters=None):
+        return self.driver.execute_cdp_cmd(command, parameters or {})
+
+    def Ready(self):
+        return self.Script("return performance.getEntriesByName('quorvane-ready').length") == 1
+
+    def OpenApp(self):
+        self.driver.get(self.appUrl)
+        self.WaitUntil(self.Ready, "the page is ready")
+
+    def Registration(self):
+        """The app's service worker registration: the state of its active and
+        waiting workers, as seen from any page of the origin."""
+        return self.AsyncScript("""
+            var done = arguments[arguments.length - 1];
+            navigator.serviceWorker.getRegistration(arguments[0]).then(function (r) {
+              done(r ? {active: r.active && r.active.state, waiting: r.waiting && r.waiting.state,
+                        installing: r.installing && r.installing.state} : null);
+            });""", self.appUrl)
+
+    def WaitUntilActive(self):
+        self.WaitUntil(lambda: (self.Registration() or {}).get("active") == "activated",
+                       "the service worker is active")
+
+    def Caches(self):
+        """Each cache of the origin by name, with each entry's path in the
+        app's folder and the hex SHA-256 of its body."""
+        return self.AsyncScript("""
+            var done = arguments[arguments.length - 1], scope = arguments[0];
+            function Hex(buffer) {
+              return Array.from(new Uint8Array(buffer),
+                                function (b) { return b.toString(16).padStart(2, '0'); }).join('');
+            }
+            caches.keys().then(function (names) {
+              return Promise.all(names.map(function (name) {
+                return caches.open(name).then(function (cache) {
+                  return cache.keys().then(function (requests) {
+                    return Promise.all(requests.map(function (request) {
+                      return cache.match(request).then(function (response) {
+                        return response.arrayBuffer();
+                      }).then(function (body) {
+                        return crypto.subtle.digest('SHA-256', body);
+                      }).then(function (digest) {
+                        return [request.url.slice(scope.length), Hex(digest)];
+                      });
+                    }));
+                  }).then(function (entries) { return [name, Object.fromEntries(entries)]; });
+                });
+              }));
+            }).then(function (all) { done(Object.fromEntries(all)); });""", self.appUrl)
+
+    def Calculates(self):
+        """Types weapon 1 (100, 2, 0.75) and presses Calculate: the three
+        outputs."""
+        return self.Script("""
+            [['Edit1', '100'], ['Edit2', '2'], ['Edit3', '0.75']].forEach(function (f) {
+              document.getElementById(f[0]).value = f[1];
+            });
+            document.getElementById('Button1').click();
+            return ['Edit25', 'Edit26', 'Edit27'].map(function (n) {
+              return document.getElementById(n).value;
+            });""")
+
+    def Build(self):
+        """The build name that the served app's worker carries."""
+        with open(os.path.join(self.app, "service-worker.js"), encoding="utf-8") as worker:
+            return re.search(r"const BUILD = '([^']*)'", worker.read()).group(1)
+
+
+class InstallTest(AppTestCase):
+    """The manifest, the icons and the installability, as the browser sees
+    them."""
+
+    def test_installable(self):
+        self.Cdp("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.policyViolations = [];
+            document.addEventListener('securitypolicyviolation', function (event) {
+              policyViolations.push(event.violatedDirective + ' ' + event.blockedURI);
+            });"""})
+        self.OpenApp()
+        self.WaitUntilActive()
+        self.assertEqual(self.driver.title, "Weapon Quorvane")
+        manifest = self.Cdp("Page.getAppManifest")
+        self.assertEqual(manifest["url"], self.appUrl + "manifest.webmanifest")
+        self.assertEqual(manifest["errors"], [])
+        data = json.loads(manifest["data"])
+        self.assertEqual((data["name"], data["display"], data["start_url"], data["scope"]),
+                         ("Quorvane", "standalone", ".", "."))
+        self.assertEqual(data["theme_color"], data["background_color"])
+        self.assertEqual(sorted((i["sizes"], i["purpose"]) for i in data["icons"]),
+                         [("192x192", "any"), ("512x512", "any"), ("512x512", "maskable")])
+        self.assertEqual(self.Cdp("Page.getInstallabilityErrors")["installabilityErrors"], [])
+        # The policy let the manifest, the worker and the icons through, and
+        # nothing was blocked.
+        self.assertEqual(self.Script("return policyViolations"), [])
+        self.assertEqual(self.Script(
+            "return document.querySelector('link[rel=icon]').href"), self.appUrl + "icon-32.png")
+
+    def test_icons_are_the_program_icon_scaled_sharp(self):
+        """Each icon is mainicon.xpm scaled by a whole number, centred on the
+        button-face colour; the maskable one keeps every opaque pixel inside
+        the circle that any mask leaves; the single file's favicon is the
+        folder's."""
+        picture = ReadXpm(os.path.join(SOURCE, "ui", "mainicon.xpm"))
+        with open(os.path.join(self.app, "manifest.webmanifest"), encoding="utf-8") as source:
+            icons = json.load(source)["icons"]
+        for icon in icons + [{"src": "icon-32.png", "sizes": "32x32", "purpose": "any"}]:
+            with self.subTest(icon["src"]):
+                image = Image.open(os.path.join(self.app, icon["src"])).convert("RGB")
+                size = int(icon["sizes"].split("x")[0])
+                self.assertEqual(image.size, (size, size))
+                pixels = image.load()
+                # The widths of the opaque parts, drawn and shown, give the
+                # scale; the picture stands in the middle.
+                opaque = [(x, y) for y, row in enumerate(picture) for x, p in enumerate(row) if p[3]]
+                shown = [(x, y) for y in range(size) for x in range(size)
+                         if pixels[x, y] != BUTTON_FACE]
+                scale = (max(x for x, _ in shown) - min(x for x, _ in shown) + 1) // (
+                    max(x for x, _ in opaque) - min(x for x, _ in opaque) + 1)
+                offset = (size - 32 * scale) // 2
+                self.assertEqual(offset * 2 + 32 * scale, size)
+                for y in range(size):
+                    for x in range(size):
+                        inside = offset <= x < offset + 32 * scale and offset <= y < offset + 32 * scale
+                        source = picture[(y - offset) // scale][(x - offset) // scale] if inside else None
+                        expected = source[:3] if source and source[3] else BUTTON_FACE
+                        if pixels[x, y] != expected:
+                            self.fail("pixel %d,%d is %s, not %s" % (x, y, pixels[x, y], expected))
+                if icon["purpose"] == "maskable":
+                    self.assertTrue(all((x + 0.5 - size / 2) ** 2 + (y + 0.5 - size / 2) ** 2
+                                        <= (0.4 * size) ** 2 for x, y in shown))
+                else:
+                    self.assertEqual(scale, size // 32)
+        with open(SINGLE, encoding="utf-8") as page:
+            favicon = re.search(r'<link rel="icon" type="image/png" href="data:image/png;base64,([^"]*)">',
+                                page.read()).group(1)
+        with open(os.path.join(self.app, "icon-32.png"), "rb") as icon:
+            self.assertEqual(base64.b64decode(favicon), icon.read())
+
+
+class OfflineTest(AppTestCase):
+
+    def test_starts_without_network_after_the_first_visit(self):
+        self.OpenApp()
+        self.WaitUntilActive()
+        self.Cdp("Network.enable")
+        self.Cdp("Network.emulateNetworkConditions", {
+            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.server.Stop()
+        self.driver.refresh()
+        self.WaitUntil(self.Ready, "the page is ready offline")
+        self.assertTrue(self.Script("return navigator.serviceWorker.controller !== null"))
+        self.assertEqual(self.Script("return document.activeElement.id"), "Edit1")
+        self.assertEqual(self.Calculates(), ["37.5", "375", "1125"])
+        # The manifest and the icons come from the cache too.
+        self.assertEqual(self.Cdp("Page.getAppManifest")["errors"], [])
+
+
+class UpdateTest(AppTestCase):
+
+    def test_a_new_build_runs_whole_from_the_next_start(self):
+        self.OpenApp()
+        self.WaitUntilActive()
+        oldBuild, oldDigests = self.Build(), Digests(self.app)
+        # A changed build on the host: another page and another icon.
+        newApp = os.path.join(self.root, "new")
+        shutil.copytree(APP, newApp)
+        index = os.path.join(newApp, "index.html")
+        with open(index, encoding="utf-8") as page:
+            text = page.read()
+        with open(index, "w", encoding="utf-8") as page:
+            page.write(text.replace("<head>", '<head>\n<meta name="test-build" content="2">', 1))
+        shutil.copyfile(os.path.join(newApp, "icon-512.png"), os.path.join(newApp, "icon-192.png"))
+        WriteWorker(WORKER_JS, newApp)
+        shutil.rmtree(self.app)
+        os.rename(newApp, self.app)
+        newBuild, newDigests = self.Build(), Digests(self.app)
+        self.assertNotEqual(newBuild, oldBuild)
+
+        # The next start still runs the old build, whole, and fetches the new
+        # one in the background.
+        self.driver.refresh()
+        self.WaitUntil(self.Ready, "the page is ready")
+        self.assertIsNone(self.Script("return document.querySelector('meta[name=test-build]')"))
+        self.WaitUntil(lambda: self.Registration()["waiting"] == "installed",
+                       "the new build has been fetched")
+        caches = self.Caches()
+        self.assertEqual(len(caches), 2)
+        for name, entries in caches.items():
+            digests = oldDigests if name.startswith(oldBuild + " ") else newDigests
+            self.assertEqual(entries, {k: v for k, v in digests.items() if k != "service-worker.js"},
+                             name)
+
+        # No page of the old build is open any more; the new build takes over.
+        self.driver.get(self.server.url + "outside.html")
+        self.WaitUntil(lambda: self.Registration() == {"active": "activated", "waiting": None,
+                                                       "installing": None},
+                       "the new build is active")
+        self.OpenApp()
+        self.assertEqual(self.Script(
+            "return document.querySelector('meta[name=test-build]').content"), "2")
+        self.assertEqual(self.Calculates(), ["37.5", "375", "1125"])
+        # Only the new build's cache is left.
+        self.WaitUntil(lambda: len(self.Caches()) == 1, "the old cache is deleted")
+        ((name, entries),) = self.Caches().items()
+        self.assertEqual(name, newBuild + " " + self.appUrl)
+        self.assertEqual(entries, {k: v for k, v in newDigests.items() if k != "service-worker.js"})
+
+
+class StartFailureTest(AppTestCase):
+    """A start that fails ends in the report, in German, with every control
+    of the form disabled."""
+
+    def ExpectFailure(self, message):
+        self.WaitUntil(lambda: self.Script(
+            "return document.getElementById('ErrorReport').open"), "the report opens")
+        self.assertEqual(self.Script("""
+            return {caption: document.getElementById('ErrorCaption').textContent,
+                    text: document.getElementById('ErrorText').textContent,
+                    modal: document.getElementById('ErrorReport').matches(':modal'),
+                    focused: document.activeElement.id,
+                    enabled: arguments[0].filter(function (n) {
+                      return !document.getElementById(n).disabled; }),
+                    ready: performance.getEntriesByName('quorvane-ready').length};""", CONTROLS),
+            {"caption": "Quorvane", "text": message, "modal": True, "focused": "ErrorOK",
+             "enabled": [], "ready": 0})
+
+    def test_failures(self):
+        noWebAssembly = ("Dieser Browser führt kein WebAssembly aus. Das Programm kann nicht "
+                         "starten.")
+        cases = [
+            ("no WebAssembly", "delete window.WebAssembly;", noWebAssembly),
+            ("too little memory",
+             "WebAssembly.Instance = function () {"
+             "  throw new RangeError('WebAssembly.Instance(): Out of memory'); };",
+             "Zu wenig Arbeitsspeicher. Das Programm kann nicht starten."),
+        ]
+        for name, script, message in cases:
+            with self.subTest(name):
+                injected = self.Cdp("Page.addScriptToEvaluateOnNewDocument", {"source": script})
+                try:
+                    self.driver.get(self.appUrl)
+                    self.ExpectFailure(message)
+                finally:
+                    self.Cdp("Page.removeScriptToEvaluateOnNewDocument", injected)
+
+    def test_a_damaged_module(self):
+        index = os.path.join(self.app, "index.html")
+        with open(index, encoding="utf-8") as page:
+            text = page.read()
+        # The module's first bytes, "\0asm", in base64, with the magic broken.
+        self.assertIn('id="ModuleCode">AGFzbQ', text)
+        with open(index, "w", encoding="utf-8") as page:
+            page.write(text.replace('id="ModuleCode">AGFzbQ', 'id="ModuleCode">AGFzbR', 1))
+        self.driver.get(self.appUrl)
+        self.ExpectFailure("Das Programm ist beschädigt und kann nicht starten.")
+
+    def test_without_javascript_the_page_says_so_and_offers_no_form(self):
+        self.Cdp("Emulation.setScriptExecutionDisabled", {"value": True})
+        self.driver.get(self.appUrl)
+        notice = self.driver.find_element("id", "NoScript")
+        self.assertTrue(notice.is_displayed())
+        self.assertIn("JavaScript", notice.text)
+        self.assertFalse(self.driver.find_element("id", "ClientArea").is_displayed())
+        self.assertFalse(any(self.driver.find_element("id", n).is_enabled() for n in CONTROLS))
+
+
+if __name__ == "__main__":
+    APP, SINGLE = (os.path.abspath(path) for path in sys.argv[1:3])
+    unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[3:])

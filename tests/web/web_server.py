@@ -1,0 +1,36 @@
+"""A web server of a test's or a benchmark's own: Python's http.server on
+127.0.0.1, on a port that the system picks, in a thread of its own.
+"""
+import http.server
+import threading
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    """Serves the server's folder, quietly, with the web app's
+    types."""
+    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
+                          **{".webmanifest": "application/manifest+json",
+                             ".js": "text/javascript"})
+
+    def __init__(self, request, address, server):
+        super().__init__(request, address, server, directory=server.folder)
+
+    def log_message(self, *arguments):
+        pass
+
+
+class Server:
+    """Serves folder at url until Stop."""
+
+    def __init__(self, folder):
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.httpd.folder = folder
+        self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def Stop(self):
+        if self.thread.is_alive():
+            self.httpd.shutdown()
+            self.httpd.server_close()
+            self.thread.join()
