@@ -79,7 +79,8 @@ while (($(date +%s) < firstStart + 60)); do
 done
 secondStart=$(date +%s)
 makeRelease "$second" 002 LINT-14 POSIX
-echo "The releases took $((secondStart - firstStart)) s and $(($(date +%s) - secondStart)) s"
+echo "The second release started $((secondStart - firstStart)) s after the first and took" \
+  "$(($(date +%s) - secondStart)) s"
 
 firstOut=$first/dist/release/quorvane-$version
 secondOut=$second/dist/release/quorvane-$version
