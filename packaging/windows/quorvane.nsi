@@ -66,7 +66,18 @@ Section "Uninstall"
   SetShellVarContext current
   Delete "$SMPROGRAMS\Quorvane.lnk"
   Delete "$INSTDIR\quorvane.exe"
+  ; This runs from a copy in the temporary folder, started by uninstall.exe,
+  ; which may still be ending: its file can be deleted only once it has, so
+  ; the deletion is tried again until then, for up to a minute.
+  StrCpy $0 0
+  deleteUninstaller:
   Delete "$INSTDIR\uninstall.exe"
+  IfFileExists "$INSTDIR\uninstall.exe" 0 uninstallerDeleted
+  IntOp $0 $0 + 1
+  IntCmp $0 600 uninstallerDeleted
+  Sleep 100
+  Goto deleteUninstaller
+  uninstallerDeleted:
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd
