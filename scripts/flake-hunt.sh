@@ -54,11 +54,12 @@ done
 
 # shellcheck source=../cmake/wine-prefix.sh
 source cmake/wine-prefix.sh
-# runSuite WORKFLOW REPORT: one run of the workflow's tests, their results as
-# JUnit XML in REPORT.
+# runSuite WORKFLOW REPORT: one run of the workflow's tests, through its test
+# preset as the workflow runs them (the sanitizers' settings come from it),
+# their results as JUnit XML in REPORT.
 runSuite() {
-  local ctest=(ctest --test-dir "build/$1" -j $((2 * cores)) --no-tests=error
-    --output-junit "$2" --test-output-size-failed 100000)
+  local ctest=(ctest --preset "$1" -j $((2 * cores)) --output-junit "$2"
+    --test-output-size-failed 100000)
   if [[ $1 == windows ]]; then
     (
       prefix=$(mktemp -d)
