@@ -33,3 +33,15 @@ keepWineServer() {
   wineserver -p >/dev/null 2>&1
   wineboot >/dev/null 2>&1
 }
+
+# inFreshWinePrefix COMMAND...: runs COMMAND in a subshell with a fresh Wine
+# prefix and its kept server, both gone afterwards.
+inFreshWinePrefix() {
+  (
+    prefix=$(mktemp -d)
+    trap 'wineserver -k 2>/dev/null || true; rm -rf "$prefix"' EXIT
+    makeWinePrefix "$prefix" >/dev/null 2>&1
+    keepWineServer
+    "$@"
+  )
+}

@@ -61,13 +61,7 @@ runSuite() {
   local ctest=(ctest --preset "$1" -j $((2 * cores)) --output-junit "$2"
     --test-output-size-failed 100000)
   if [[ $1 == windows ]]; then
-    (
-      prefix=$(mktemp -d)
-      trap 'wineserver -k 2>/dev/null || true; rm -rf "$prefix"' EXIT
-      makeWinePrefix "$prefix" >/dev/null 2>&1
-      keepWineServer
-      "${ctest[@]}"
-    )
+    inFreshWinePrefix "${ctest[@]}"
   else
     "${ctest[@]}"
   fi

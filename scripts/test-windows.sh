@@ -12,15 +12,7 @@ bash scripts/setup.sh windows
 # One fresh Wine prefix for the core's tests, which cmake/wine-run.sh runs in
 # it, with one Wine server that serves them all from the first to the last; a
 # new prefix takes Wine some seconds to set up, done once here.
-prefix=$(mktemp -d)
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  rm -rf "$prefix"
-}
-trap cleanup EXIT
 # shellcheck source=../cmake/wine-prefix.sh
 source cmake/wine-prefix.sh
-makeWinePrefix "$prefix" >/dev/null 2>&1
-keepWineServer
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
-cmake --workflow --preset windows
+inFreshWinePrefix cmake --workflow --preset windows
