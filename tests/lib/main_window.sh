@@ -7,10 +7,15 @@ mainCaption='Weapon Quorvane'
 # tells it.
 designedFrame='197,114 716x480'
 
-# findMainWindow: waits for the main window and sets window.
+# findMainWindow: waits for the main window of the program started as
+# programPid and sets window; a program that ends first fails at once.
 findMainWindow() {
-  waitFor 60 xdotool search --name "^$mainCaption\$" || fail "the window did not appear"
+  waitFor 60 mainWindowOrEnd || fail "the window did not appear"
+  kill -0 "$programPid" 2>/dev/null || fail "the program ended before its window appeared"
   window=$(xdotool search --name "^$mainCaption\$" | head -n1)
+}
+mainWindowOrEnd() {
+  xdotool search --name "^$mainCaption\$" || ! kill -0 "$programPid" 2>/dev/null
 }
 
 # frameExtents: the widths of the frame that the window manager draws around

@@ -43,6 +43,20 @@ waitFor() {
   done
 }
 
+# askUntil TRIES COMMAND...: COMMAND holds within TRIES tries 0.1 s apart.
+# The bound counts tries, not seconds: a COMMAND that answers only once the
+# program is free to (the Wine probe; xclip reading a selection from its
+# owner) is not cut short by a program that is only busy on a loaded machine,
+# and a condition that never comes still fails.
+askUntil() {
+  local tries=$1
+  shift
+  until "$@" >/dev/null 2>&1; do
+    ((--tries > 0)) || return 1
+    sleep 0.1
+  done
+}
+
 # startXvfb [XVFB_OPTION...]: a private X server at 1280 x 1024 on a display
 # number the server picks itself; exports DISPLAY and clears the other
 # platforms, so that the program opens its window there.

@@ -44,14 +44,29 @@ expectEnd() {
     fail "the window is still there after $1"
 }
 
+# The clipboard, set with xclip and read back. xclip takes the selection in
+# a process that it leaves running, which may do so only after xclip has
+# returned: a text is on the clipboard once a read gives it back.
 clipboardIs() { [[ $(xclip -o -selection clipboard 2>/dev/null) == "$1" ]]; }
+# clipboardTaken TEXT: a paste in the program gives TEXT. A program of the X
+# server asks the selection's owner for it each time; a front end that keeps
+# a clipboard of its own redefines this to look there too.
+clipboardTaken() { clipboardIs "$1"; }
+# setClipboard TEXT: TEXT on the clipboard, for the program too.
+setClipboard() {
+  printf '%s' "$1" | xclip -selection clipboard
+  askUntil 100 clipboardTaken "$1" || fail "the clipboard did not take '$(head -c 100 <<<"$1")'"
+}
+
 # expectField KEY TEXT NAME: KEY moves the focus to a field, which a field
 # reached by the keyboard selects whole; Ctrl+C copies it. The clipboard is
-# cleared first, so that an old copy never passes for the new one.
+# first set to a mark of its own, so that an old copy never passes for the
+# new one.
+clipboardMarks=0
 expectField() {
-  printf 'none' | xclip -selection clipboard
+  setClipboard "none $((++clipboardMarks))"
   xdotool key --delay 40 "$1" ctrl+c
-  waitFor 10 clipboardIs "$2" ||
+  askUntil 100 clipboardIs "$2" ||
     fail "$3 shows '$(xclip -o -selection clipboard 2>/dev/null)', expected '$2'"
 }
 

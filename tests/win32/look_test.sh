@@ -14,8 +14,7 @@ source "$here/wine_test.sh"
 wine "$program" >"$work/program.log" 2>&1 &
 programPid=$!
 pids+=("$programPid")
-waitFor 60 xdotool search --name '^Weapon Quorvane$' || fail "the window did not appear"
-window=$(xdotool search --name '^Weapon Quorvane$' | head -n1)
+findMainWindow
 waitFor 30 isActive || fail "the window is not active"
 probe controls 'Weapon Quorvane' >"$work/controls" || fail "no controls"
 [[ $(grep -c '^Edit ' "$work/controls") -eq 27 && $(grep -c '^Button ' "$work/controls") -eq 1 ]] ||

@@ -17,6 +17,9 @@
 //                               button of that window, one a line
 //   probe exists TITLE          "yes" when a top-level window so titled
 //                               exists now, hidden or not, else "no"
+//   probe clipboard             the text on the Windows clipboard, as a
+//                               program would paste it now (exit code 1
+//                               while another program holds it open)
 //   probe endsession TITLE      the end of the session, as Windows announces
 //                               it, to every top-level window of the thread
 //                               of that window: WM_QUERYENDSESSION, then
@@ -280,6 +283,26 @@ int EndSession(HWND window) {
   return 0;
 }
 
+// Wine keeps a Windows clipboard of its own beside the X server's, and takes
+// over what another X program copies only when it gets round to it: this
+// tells what a paste in the program would give now.
+int Clipboard() {
+  if (!OpenClipboard(nullptr)) {
+    return 1;
+  }
+  std::wstring text;
+  if (const HANDLE data = GetClipboardData(CF_UNICODETEXT); data != nullptr) {
+    if (const auto* characters = static_cast<const wchar_t*>(GlobalLock(data));
+        characters != nullptr) {
+      text = characters;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  Print(text);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -324,9 +347,12 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"settingchange" && argc == 2) {
     return SettingChange();
   }
+  if (command == L"clipboard" && argc == 2) {
+    return Clipboard();
+  }
   std::fputs(
       "usage: probe box|boxlayout|window|focus|painted|controls|exists|syscommand|endsession|"
-      "start|settingchange ...\n",
+      "start|settingchange|clipboard ...\n",
       stderr);
   return 2;
 }

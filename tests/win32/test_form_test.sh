@@ -14,6 +14,7 @@ probeExe=${2:?usage: test_form_test.sh PATH_TO_TEST_FORM_EXE PATH_TO_PROBE_EXE}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=wine_test.sh
 source "$here/wine_test.sh"
+keepWineServer
 
 # start MODE: runs the test program with its window in MODE.
 start() {
@@ -38,8 +39,7 @@ done
 
 # Presses: a click, then a double click, then another click.
 start presses
-waitFor 60 xdotool search --name '^Weapon Quorvane$' || fail "the window did not appear"
-window=$(xdotool search --name '^Weapon Quorvane$' | head -n1)
+findMainWindow
 waitFor 30 isActive || fail "the window is not active"
 read -r left top right bottom < <(probe controls 'Weapon Quorvane' | sed -n 's/^Button //p' | tr , ' ')
 xdotool mousemove $(((left + right) / 2)) $(((top + bottom) / 2)) click 1

@@ -27,6 +27,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 started=$SECONDS
 # shellcheck source=wine_test.sh
 source "$here/wine_test.sh"
+keepWineServer
 
 windowIs() { [[ $(probe window "$1") == "$2" ]]; }
 expectWindow() {
@@ -142,7 +143,7 @@ xdotool key shift+Tab space
 expectReport "Gleitkommaüberlauf."
 # A bidirectional control shows as a mark: the sentence around it keeps its
 # order.
-printf '12\u202Eabc' | xclip -selection clipboard
+setClipboard "$(printf '12\u202Eabc')"
 xdotool key --delay 40 Tab ctrl+v
 xdotool key shift+Tab Return
 text=$(probe box Quorvane) || fail "no error report"
@@ -153,7 +154,7 @@ expectReport "$text"
 # the BMP: the report keeps its beginning and its end, the middle lines give
 # way to one line "…", and the box stays inside the screen.
 pasted="$(printf '%*s' 100000 '' | tr ' ' 9)ä€😀 x"
-printf '%s' "$pasted" | xclip -selection clipboard
+setClipboard "$pasted"
 xdotool key --delay 40 Tab ctrl+v
 # The caret counts UTF-16 units: the emoji takes two.
 expectFocus "Edit $pasted 100006-100006"

@@ -2,7 +2,9 @@
 # brings tests/lib/window.sh (a private X server with a window manager), a
 # fresh Wine prefix in the work folder (set up by cmake/wine-prefix.sh, its
 # Wine server stopped on exit, WINEPREFIX exported), probe and what the tests
-# ask it.
+# ask it. A test that starts the program again and again keeps one server
+# for the prefix (keepWineServer), so that Wine's server and services are not
+# stopped and started again between two starts.
 
 # shellcheck source=../lib/window.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/window.sh"
@@ -16,18 +18,11 @@ makeWinePrefix "$work/prefix" >"$work/wineboot.log" 2>&1 || fail "the Wine prefi
 # carriage returns.
 probe() { wine "$probeExe" "$@" 2>>"$work/probe.log" | tr -d '\r'; }
 
-# askUntil TRIES QUESTION...: QUESTION, which asks the probe, holds within
-# TRIES tries 0.1 s apart. The probe answers only once the program is free to
-# answer too, so the time the program spends busy (a pasted megabyte on a
-# loaded machine takes long) does not count.
-askUntil() {
-  local tries=$1
-  shift
-  until "$@" >/dev/null 2>&1; do
-    ((--tries > 0)) || return 1
-    sleep 0.1
-  done
-}
+# Wine keeps a Windows clipboard of its own, and takes over what another X
+# program put on the X clipboard only when its clipboard thread gets round to
+# it: a copy that the program made in between would be overwritten. A text is
+# on the clipboard once Wine has it too.
+clipboardTaken() { clipboardIs "$1" && [[ $(probe clipboard) == "$1" ]]; }
 
 # expectFocus FOCUS: within 100 tries the control with the focus in the main
 # window is described (probe focus) by a text that begins with FOCUS.
