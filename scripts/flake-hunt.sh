@@ -10,7 +10,8 @@
 #
 # RUNS is 20 unless given; the workflows are those of ci, windows, web,
 # sanitize, x87 and aarch64 that have been built (build/NAME), unless named.
-# Build them first (bash scripts/test.sh builds them all). The Windows suite
+# Configure them first (bash scripts/test.sh builds them all); the hunt
+# brings each build up to date before it starts. The Windows suite
 # runs in a fresh Wine prefix each time, as scripts/test-windows.sh runs it.
 # Exits with 1 when any test failed.
 set -euo pipefail
@@ -46,6 +47,15 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A hunt counts what its builds do now: each workflow's build is brought up
+# to date first, so that a stale build's failures never pass for chance ones.
+for workflow in "${workflows[@]}"; do
+  cmake --build --preset "$workflow" >"$work/build-$workflow.log" 2>&1 || {
+    tail -n 30 "$work/build-$workflow.log" >&2
+    echo "flake-hunt.sh: build/$workflow does not build" >&2
+    exit 2
+  }
+done
 cores=$(nproc)
 for ((i = 0; i < cores; ++i)); do
   (while :; do :; done) &
