@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs a built tree into an empty prefix with `cmake --install` and checks
 # what lands there: exactly the program, its desktop entry, its icons, its
-# metainfo, its manual page, copyright and changelog in the standard places, each accepted by the desktop's own
-# validators and naming the others consistently.
+# metainfo, its manual page, copyright and changelog in the standard places,
+# each accepted by the desktop's own validators and naming the others
+# consistently.
 #
 # Usage: install_test.sh BUILD_DIR
 set -euo pipefail

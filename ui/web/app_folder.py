@@ -45,10 +45,12 @@ def Manifest(title, colour):
 
 
 def PageVersion(folder):
-    """The version in the head of the folder's index.html, or None."""
+    """The version in the head of the folder's index.html."""
     with open(os.path.join(folder, "index.html"), encoding="utf-8") as page:
         match = re.search(r'<meta name="version" content="([^"]*)">', page.read())
-    return match and match.group(1)
+    if not match:
+        sys.exit(f"app_folder.py: {folder}/index.html carries no version")
+    return match.group(1)
 
 
 def WriteWorker(workerJs, folder):
@@ -60,9 +62,8 @@ def WriteWorker(workerJs, folder):
         with open(os.path.join(folder, name), "rb") as data:
             files.append([name, hashlib.sha256(data.read()).hexdigest()])
     listing = json.dumps(files, separators=(",", ":"))
-    version = PageVersion(folder)
-    build = "-".join(["quorvane"] + ([version] if version else []) +
-                     [hashlib.sha256(listing.encode("ascii")).hexdigest()[:16]])
+    digest = hashlib.sha256(listing.encode("ascii")).hexdigest()[:16]
+    build = f"quorvane-{PageVersion(folder)}-{digest}"
     with open(workerJs, encoding="utf-8") as source:
         worker = source.read().replace("@BUILD@", build).replace("@FILES@", listing)
     with open(os.path.join(folder, WORKER), "w", encoding="utf-8") as out:
