@@ -21,9 +21,10 @@
 #   fuzz      build, and clang 14 with libFuzzer and the sanitizer run-times
 #   windows   build and ui-tests, and MinGW-w64, NSIS and Wine: the Windows
 #             program, its installer and their tests
-#   web       build, and Emscripten with Node.js, GoogleTest's sources,
-#             Chromium with its WebDriver and Debian's Python with selenium:
-#             the page, its tests and its benchmark
+#   web       build and ui-tests, and Emscripten with Node.js, GoogleTest's
+#             sources, the three browser engines (Chromium, Firefox ESR and
+#             WebKitGTK with their drivers) and Debian's Python with selenium
+#             and a WebSocket client: the page, its tests and its benchmark
 #   release   run, package, windows and web, and git: everything
 #             scripts/release.sh makes; Debian's diffoscope and pefile for its
 #             test, which compares two builds and reads the Windows versions
@@ -62,9 +63,11 @@ addGroup() {
         x11-xserver-utils)
       ;;
     package)
-      # dpkg-shlibdeps reads the program's library dependencies; lintian is
-      # Debian's own check of a package
-      packages+=(dpkg-dev file lintian)
+      # dpkg-shlibdeps reads the program's library dependencies and
+      # dpkg-buildflags gives Debian's hardening flags; lintian is Debian's
+      # own check of a package, and hardening-check (devscripts) reads the
+      # protections of the installed program
+      packages+=(dpkg-dev file lintian devscripts)
       ;;
     portable)
       addGroup build
@@ -85,22 +88,29 @@ addGroup() {
       ;;
     web)
       # Emscripten (its JavaScript optimiser needs acorn) and Debian's
-      # Node.js to run the core's tests; Debian's Chromium, chromedriver and
+      # Node.js to run the core's tests; the three engines the page is tested
+      # in: Chromium with chromedriver, Firefox ESR (driven over WebDriver
+      # BiDi with Debian's WebSocket client) and WebKitGTK with its
+      # WebDriver, whose MiniBrowser runs on the virtual X server of
+      # ui-tests; the locale sources to build a German locale privately;
       # selenium for Debian's own Python to drive the page, and its imaging
       # library to read the page's screenshots
       addGroup build
-      packages+=(emscripten node-acorn nodejs googletest chromium chromium-driver python3
-        python3-selenium python3-pil)
+      addGroup ui-tests
+      packages+=(emscripten node-acorn nodejs googletest chromium chromium-driver firefox-esr
+        webkit2gtk-driver locales python3 python3-selenium python3-websocket python3-pil)
       ;;
     release)
       # the source archive from git; the minimal diffoscope (without its
       # many optional helpers) to show how two builds differ, and Debian's
-      # pefile for Debian's Python to read a Windows version resource
+      # pefile for Debian's Python to read a Windows version resource;
+      # osslsigncode, gpg and openssl to sign a release when keys are given,
+      # and to make throwaway keys in its test
       local group
       for group in run package windows web; do
         addGroup "$group"
       done
-      packages+=(git diffoscope-minimal python3-pefile)
+      packages+=(git diffoscope-minimal python3-pefile osslsigncode gnupg openssl)
       ;;
     test)
       local group
