@@ -4,15 +4,19 @@
 #
 # - The compiler warnings, as one INTERFACE target, quorvane_warnings; with
 #   QUORVANE_WARNINGS_AS_ERRORS it adds -Werror too.
+# - Debian's hardening flags, the INTERFACE target quorvane_hardening
+#   (cmake/QuorvaneHardening.cmake), empty without QUORVANE_HARDENING.
 # - Qt's code generators (moc, uic, rcc), which qt_standard_project_setup()
 #   turns on for every target, stay on only for targets that use Qt.
 #
-# quorvane_finish_targets() applies both; the top-level CMakeLists.txt calls it
+# quorvane_finish_targets() applies them; the top-level CMakeLists.txt calls it
 # once, after every folder is added, so that no target is missed.
 add_library(quorvane_warnings INTERFACE)
 target_compile_options(quorvane_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
   $<$<BOOL:${QUORVANE_WARNINGS_AS_ERRORS}>:-Werror>)
+
+include(QuorvaneHardening)
 
 # Sets RESULT to TRUE when TARGET links a Qt library, directly or through
 # libraries built here.
@@ -42,7 +46,7 @@ function(quorvane_finish_targets directory)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
-      target_link_libraries(${target} PRIVATE quorvane_warnings)
+      target_link_libraries(${target} PRIVATE quorvane_warnings quorvane_hardening)
       quorvane_links_qt(${target} linksQt)
       if(NOT linksQt)
         set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
