@@ -5,10 +5,10 @@ the import table and the manifest (with Debian's pefile).
 Usage:
   pe_marks.py program QUORVANE.EXE
       the protections in DllCharacteristics (ASLR with high entropy, DEP,
-      terminal-server aware), an import table that names only Windows' known
-      DLLs and no delay-loaded DLL, a manifest that asks for the rights of
-      the user who starts the program (asInvoker), one file of at most
-      256 KiB
+      terminal-server aware), the stack protector's run-time, an import
+      table that names only Windows' known DLLs and no delay-loaded DLL, a
+      manifest that asks for the rights of the user who starts the program
+      (asInvoker), one file of at most 256 KiB
   pe_marks.py installer SETUP.EXE
       an installer whose manifest says it draws itself at the display's own
       scale (DPI aware) and asks for no more than the user's rights
@@ -78,14 +78,29 @@ def check_program(path):
     pe = pefile.PE(path)
     characteristics = pe.OPTIONAL_HEADER.DllCharacteristics
     for name, bit in PROGRAM_MARKS.items():
-        expect(characteristics & bit, "DllCharacteristics 0x%04x lacks %s" % (characteristics, name))
+        expect(
+            characteristics & bit, "DllCharacteristics 0x%04x lacks %s" % (characteristics, name)
+        )
 
-    imports = sorted(entry.dll.decode().lower() for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", []))
+    entries = getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])
+    imports = sorted(entry.dll.decode().lower() for entry in entries)
     expect(imports, "no import table")
     unknown = [dll for dll in imports if dll.removesuffix(".dll") not in KNOWN_DLLS]
     expect(not unknown, "imports DLLs that are not Windows' known DLLs: %s" % ", ".join(unknown))
     delayed = [entry.dll.decode() for entry in getattr(pe, "DIRECTORY_ENTRY_DELAY_IMPORT", [])]
     expect(not delayed, "delay-loads %s" % ", ".join(delayed))
+    # The stack protector's run-time, linked in, draws its guard at start-up
+    # from CryptGenRandom, which nothing else of the program calls: without
+    # it no function of the program is protected.
+    functions = {
+        (entry.dll.decode().lower(), (function.name or b"").decode())
+        for entry in entries
+        for function in entry.imports
+    }
+    expect(
+        ("advapi32.dll", "CryptGenRandom") in functions,
+        "no stack protector: CryptGenRandom, which draws its guard, is not imported",
+    )
 
     root = manifest(pe)
     expect(root is not None, "no manifest")
