@@ -12,6 +12,17 @@ set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
+# The protections that Windows expects of a program: a stack protector in
+# every function with a local array or a local whose address is taken (its
+# run-time, libssp, linked statically like the others); addresses laid out at
+# random over the whole 64-bit space (ASLR, high entropy), data never run as
+# code (DEP), and the mark that the program needs no compatibility measures on
+# a terminal server.
+set(CMAKE_C_FLAGS_INIT "-fstack-protector-strong")
+set(CMAKE_CXX_FLAGS_INIT "-fstack-protector-strong")
+string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT
+       " -Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat -Wl,--tsaware")
+
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
 
 # Libraries and headers for the target only from its own root and from the

@@ -81,10 +81,13 @@ addGroup() {
       # MinGW-w64 for 64-bit Windows, GoogleTest's sources to build for it,
       # Python for the window's design table and icon, NSIS for the
       # installer; Wine with its fonts (MS Sans Serif, the design's font) to
-      # run the tests, on the virtual X server of ui-tests
+      # run the tests, on the virtual X server of ui-tests; Debian's pefile
+      # for Debian's Python to read the program's and the installer's PE
+      # header, import table and manifest
       addGroup build
       addGroup ui-tests
-      packages+=(g++-mingw-w64-x86-64-posix googletest python3 nsis wine wine64 fonts-wine)
+      packages+=(g++-mingw-w64-x86-64-posix googletest python3 nsis wine wine64 fonts-wine
+        python3-pefile)
       ;;
     web)
       # Emscripten (its JavaScript optimiser needs acorn) and Debian's

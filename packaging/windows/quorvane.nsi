@@ -27,6 +27,7 @@ SetDateSave off
 Name "Quorvane"
 OutFile "${OUTFILE}"
 RequestExecutionLevel user
+ManifestDPIAware true
 InstallDir "$LOCALAPPDATA\Programs\Quorvane"
 !ifdef ICON
   Icon "${ICON}"

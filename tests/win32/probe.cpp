@@ -36,6 +36,9 @@
 //                               ends with its exit code
 //   probe settingchange         tells every window the regional settings
 //                               changed
+//   probe load LIBRARY          loads LIBRARY as a program does by default,
+//                               its own folder first; "loaded", else exit
+//                               code 1
 #include <windows.h>
 
 #include <cstdio>
@@ -350,9 +353,16 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"clipboard" && argc == 2) {
     return Clipboard();
   }
+  if (command == L"load" && argc == 3) {
+    if (LoadLibraryW(argv[2]) == nullptr) {
+      return 1;
+    }
+    Print(L"loaded");
+    return 0;
+  }
   std::fputs(
       "usage: probe box|boxlayout|window|focus|painted|controls|exists|syscommand|endsession|"
-      "start|settingchange|clipboard ...\n",
+      "start|settingchange|clipboard|load ...\n",
       stderr);
   return 2;
 }

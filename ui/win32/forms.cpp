@@ -1,13 +1,12 @@
 #include "ui/win32/forms.h"
 
-#include <uxtheme.h>
-
 #include <algorithm>
 #include <string>
 
 #include "calc/errors.h"
 #include "ui/scaling.h"
 #include "ui/win32/application.h"
+#include "ui/win32/visual_style.h"
 #include "ui/win32/window_proc.h"
 
 namespace {
@@ -155,9 +154,8 @@ void TForm::CreateControls(const FormDesign& design, std::span<const ControlDesi
     if (control.kind != ControlKind::kLabel) {
       // Fields sunken and the button raised in three dimensions, as the
       // design draws them, also under a visual style that would draw them
-      // flat: a class list that names no class of the style leaves the
-      // control without one. (An empty one is not stored everywhere.)
-      SetWindowTheme(window, L" ", L" ");
+      // flat.
+      DrawWithoutVisualStyle(window);
     }
     controls_.push_back(window);
     kinds_.push_back(control.kind);
