@@ -12,8 +12,8 @@
 #    installer against the certificate, gpg verifies SHA256SUMS.asc, and
 #    SHA256SUMS holds;
 # 3. the portable program with its signature removed is the unsigned
-#    program, byte for byte, and every file that is not signed is the
-#    unsigned release's;
+#    program, byte for byte, signing it again gives the same bytes, and
+#    every file that is not signed is the unsigned release's;
 # 4. the signed installer, run silently under Wine, installs exactly the
 #    signed portable program and an uninstaller that verifies too.
 # The unsigned release is copied aside first and put back at the end, so the
@@ -46,7 +46,7 @@ mkdir -m 700 "$GNUPGHOME"
 atExit+=("gpgconf --kill all")
 gpg --batch --passphrase '' --quick-gen-key 'Quorvane signing test <signing-test@invalid>' \
   ed25519 sign 1d >"$work/gpg.log" 2>&1 || fail "gpg could not make a key"
-fingerprint=$(gpg --with-colons --list-secret-keys | awk -F: '$1 == "fpr" { print $10; exit }')
+fingerprint=$(gpg --with-colons --list-secret-keys 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')
 
 # releaseWith VAR=VALUE...: scripts/release.sh in the clone with these keys
 # in its environment, and no others; its log in $work/release.log.
@@ -96,6 +96,13 @@ osslsigncode remove-signature -in "$release/$name-windows.exe" -out "$work/unsig
   >"$work/remove.log" 2>&1 || fail "osslsigncode could not remove the signature"
 cmp "$work/unsigned.exe" "$unsigned/$name-windows.exe" ||
   fail "the portable program without its signature is not the unsigned one"
+# The signature records the commit's time and an RSA signature has no random
+# part: the unsigned program signed again with the same key is the same file.
+SOURCE_DATE_EPOCH=$(git -C "$clone" log -1 --format=%ct) QUORVANE_SIGN_CERT=$work/cert.pem \
+  QUORVANE_SIGN_KEY=$work/key.pem bash "$here/../../packaging/windows/sign.sh" \
+  "$unsigned/$name-windows.exe" "$work/signed-again.exe" || fail "sign.sh failed"
+cmp "$work/signed-again.exe" "$release/$name-windows.exe" ||
+  fail "the program signed again with the same key is not the same file"
 for file in "$name.tar.gz" "quorvane_${version}_amd64.deb" "$name.html" "$name-web.zip" \
   RELEASE-NOTES.md; do
   cmp "$release/$file" "$unsigned/$file" || fail "$file differs from the unsigned release's"
