@@ -6,8 +6,9 @@
 #
 # The keys are made here: a self-signed code-signing certificate (openssl)
 # and an OpenPGP key in a temporary GNUPGHOME. Then:
-# 1. a certificate without its key, a key without its certificate and an
-#    unknown OpenPGP key each stop the release before it builds anything;
+# 1. a certificate without its key, a key without its certificate, a file
+#    that is no key, another certificate's key and an unknown OpenPGP key
+#    each stop the release before it builds anything;
 # 2. the signed release: osslsigncode verifies the portable program and the
 #    installer against the certificate, gpg verifies SHA256SUMS.asc, and
 #    SHA256SUMS holds;
@@ -41,6 +42,8 @@ openssl req -x509 -newkey rsa:3072 -nodes -days 2 -subj '/CN=Quorvane signing te
   -addext 'keyUsage=critical,digitalSignature' -addext 'extendedKeyUsage=codeSigning' \
   -keyout "$work/key.pem" -out "$work/cert.pem" >"$work/openssl.log" 2>&1 ||
   fail "openssl could not make the certificate"
+openssl genpkey -algorithm ed25519 -out "$work/other-key.pem" 2>>"$work/openssl.log" ||
+  fail "openssl could not make a key"
 export GNUPGHOME=$work/gnupg
 mkdir -m 700 "$GNUPGHOME"
 atExit+=("gpgconf --kill all")
@@ -70,6 +73,7 @@ done <<EOF
 QUORVANE_SIGN_CERT=$work/cert.pem|QUORVANE_SIGN_CERT is set, but QUORVANE_SIGN_KEY is not
 QUORVANE_SIGN_KEY=$work/key.pem|QUORVANE_SIGN_KEY is set, but QUORVANE_SIGN_CERT is not
 QUORVANE_SIGN_CERT=$work/cert.pem QUORVANE_SIGN_KEY=$work/cert.pem|is not a PEM private key
+QUORVANE_SIGN_CERT=$work/cert.pem QUORVANE_SIGN_KEY=$work/other-key.pem|is not the key of the first certificate
 QUORVANE_GPG_KEY=0123456789ABCDEF0123456789ABCDEF01234567|no secret key
 EOF
 cmp -s "$release/SHA256SUMS" "$unsigned/SHA256SUMS" || fail "a refused release changed $release"
