@@ -10,6 +10,15 @@
 #   quorvane-VERSION-web.zip         the installable web app's folder
 #   RELEASE-NOTES.md                 the version's section of CHANGELOG.md
 #   SHA256SUMS                       the checksums of all of these
+#   SHA256SUMS.asc                   with QUORVANE_GPG_KEY: its detached
+#                                    OpenPGP signature
+#
+# With QUORVANE_SIGN_CERT and QUORVANE_SIGN_KEY, the Windows program, its
+# installer and the uninstaller inside it carry an Authenticode signature,
+# and the installer installs the signed program. The keys come from the
+# environment only (scripts/lib/signing_keys.sh says how they are given); a
+# key given but unusable stops the release before anything is built. Without
+# keys, the release is unsigned.
 #
 # A release is made from a commit alone, so a work tree with changes is
 # refused. Every tool that records a time records the commit's
@@ -30,6 +39,16 @@ SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 export SOURCE_DATE_EPOCH
 
 bash scripts/setup.sh release
+
+# shellcheck source=lib/signing_keys.sh
+source scripts/lib/signing_keys.sh
+signed=()
+if authenticodeKeysGiven; then
+  signed+=("the Windows downloads (Authenticode)")
+fi
+if gpgKeyGiven; then
+  signed+=("SHA256SUMS (OpenPGP key $QUORVANE_GPG_KEY)")
+fi
 
 # The downloads, each from its own script into dist/; earlier ones are
 # removed first so that nothing stale is taken.
@@ -58,5 +77,14 @@ bash packaging/changelog.sh CHANGELOG.md notes "$version" >"$out/RELEASE-NOTES.m
 
 mapfile -t files < <(cd "$out" && find . -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort)
 (cd "$out" && sha256sum -- "${files[@]}" >SHA256SUMS)
+if [[ -n ${QUORVANE_GPG_KEY:-} ]]; then
+  gpg --batch --yes --armor --local-user "$QUORVANE_GPG_KEY" \
+    --output "$out/SHA256SUMS.asc" --detach-sign "$out/SHA256SUMS"
+fi
 echo "The release $version, from commit $(git rev-parse --short HEAD), in $out:"
+if ((${#signed[@]} > 0)); then
+  printf 'signed: %s\n' "${signed[@]}"
+else
+  echo "unsigned: no signing keys were given"
+fi
 (cd "$out" && ls -l)

@@ -8,9 +8,12 @@
 #    different time zones and locales. The two releases must be the same,
 #    byte for byte; where a file differs, diffoscope shows how, and the test
 #    fails.
+#    Both are made without signing keys, whatever the caller's environment.
 # 2. The version is read back out of every file of the release and must be
 #    the one CMake builds, and SHA256SUMS must verify.
-# 3. The source archive, unpacked into an empty folder outside any git
+# 3. In the first clone, the release is made again, signed with throwaway
+#    keys, and checked against the unsigned one (tests/release/signing_test.sh).
+# 4. The source archive, unpacked into an empty folder outside any git
 #    repository, builds and passes the dev workflow on its own.
 #
 # Everything happens in a temporary folder that is removed at the end; the
@@ -41,8 +44,9 @@ makeRelease() {
   git clone --quiet --no-checkout "$repo" "$folder"
   git -C "$folder" checkout --quiet --detach "$commit"
   echo "Release in $folder (umask $2, TZ=$3, LC_ALL=$4), $(date -u +%T)"
-  if ! (cd "$folder" && umask "$2" && TZ=$3 LC_ALL=$4 bash scripts/release.sh) \
-    >"$folder.log" 2>&1; then
+  if ! (cd "$folder" && umask "$2" && TZ=$3 LC_ALL=$4 env -u QUORVANE_SIGN_CERT \
+    -u QUORVANE_SIGN_KEY -u QUORVANE_GPG_KEY -u QUORVANE_SIGN_TIMESTAMP_URL \
+    bash scripts/release.sh) >"$folder.log" 2>&1; then
     tail -n 40 "$folder.log" >&2
     fail "scripts/release.sh failed in $folder"
   fi
@@ -109,6 +113,10 @@ cat "$firstOut/SHA256SUMS"
 date=$(bash packaging/changelog.sh CHANGELOG.md date "$version")
 /usr/bin/python3 tests/release/artifact_versions.py "$firstOut" "$version" "$date" ||
   fail "a file of the release does not show the version $version"
+
+# The same release signed with throwaway keys, in the first clone, whose
+# builds it reuses; the unsigned release is left in place.
+bash tests/release/signing_test.sh "$first" || fail "the signed release"
 
 # The source archive on its own: unpacked where no git repository is above
 # it, built and tested with the dev workflow.

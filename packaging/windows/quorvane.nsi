@@ -3,6 +3,11 @@
 ; shortcut and an uninstaller that Apps & features lists.
 ;
 ; makensis -DVERSION=x.y.z -DPROGRAM=path\to\quorvane.exe -DOUTFILE=setup.exe quorvane.nsi
+;
+; With -DSIGN=path/to/sign.sh (packaging/windows/sign.sh, which takes the keys
+; from the environment), the uninstaller is signed before it is packed, and
+; the installer once it is written. Without it nothing is signed, and nothing
+; in the installer changes.
 
 Unicode true
 ; A 64-bit installer, like the program it installs.
@@ -20,6 +25,11 @@ SetDateSave off
 !endif
 !ifndef OUTFILE
   !error "OUTFILE must be defined"
+!endif
+
+!ifdef SIGN
+  !uninstfinalize 'bash "${SIGN}" "%1"' = 0
+  !finalize 'bash "${SIGN}" "%1"' = 0
 !endif
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvane"
