@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Reads CHANGELOG.md, whose sections are headed "## VERSION - YYYY-MM-DD",
-# newest first, and prints what the build and the release take from it:
+# newest first, under an optional "## Unreleased" section of the changes that
+# no version carries yet, and prints what the build and the release take from
+# it:
 #
 #   changelog.sh CHANGELOG date VERSION     the date of VERSION's release
 #   changelog.sh CHANGELOG notes VERSION    VERSION's section, heading and all
@@ -22,6 +24,8 @@ versions() {
   while IFS= read -r line; do
     if [[ $line =~ $headingPattern ]]; then
       echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
+    elif [[ $line == '## Unreleased' ]]; then
+      continue
     elif [[ $line == '## '* ]]; then
       echo "changelog.sh: a version's heading is '## VERSION - YYYY-MM-DD', not '$line'" >&2
       return 1
