@@ -558,7 +558,8 @@ class FirefoxDriver:
     def Requests(self):
         self.execute_script("return 0")  # collects what arrived before
         return [e["params"]["request"]["url"] for e in self.events
-                if e["method"] == "network.beforeRequestSent" and not e["params"].get("navigation")]
+                if e["method"] == "network.beforeRequestSent" and not e["params"].get("navigation")
+                and not e["params"]["request"]["url"].startswith("data:")]
 
     def ConsoleErrors(self):
         self.execute_script("return 0")  # collects what arrived before
