@@ -386,6 +386,9 @@ class FirefoxDriver:
             "ui.useOverlayScrollbars": 1,
             "browser.shell.checkDefaultBrowser": False,
             "datareporting.policy.dataSubmissionEnabled": False,
+            # A page that is left is closed, not kept in the back-forward
+            # cache, where it would still count as an open page of its app.
+            "browser.sessionhistory.max_total_viewers": 0,
         }
         if language:
             prefs["intl.accept_languages"] = language
