@@ -27,7 +27,9 @@ from selenium.webdriver.common.keys import Keys
 from browser import Browser, Unsupported, ENGINES
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+sys.path.insert(0, os.path.join(SOURCE, "ui"))
 sys.path.insert(0, os.path.join(SOURCE, "ui", "web"))
+from app_icons import ButtonFace  # noqa: E402
 from page_from_design import Controls  # noqa: E402
 
 PAGE = None  # the page under test, from the command line
@@ -214,6 +216,11 @@ class WindowTest(PageTestCase):
         form, controls, tabOrder = Design()
         self.assertEqual(self.driver.title, "Weapon Quorvane")
         self.assertEqual(self.Script("return performance.getEntriesByType('resource').length"), 0)
+        # The design's colours in every engine, black text on its button face.
+        face = ButtonFace(os.path.join(SOURCE, "ui", "unit1.ui"))
+        self.assertEqual(self.Script("var s = getComputedStyle(document.documentElement);"
+                                     "return [s.backgroundColor, s.color]"),
+                         ["rgb(%d, %d, %d)" % face, "rgb(0, 0, 0)"])
         area = self.Element("ClientArea").rect
         self.assertEqual((area["x"], area["y"]), (0, 0))
         for control in controls:

@@ -193,13 +193,15 @@ def main():
         # Nothing in the script may end the element early.
         return Read(path).replace("</script", "<\\/script")
 
-    style = Read(pageCss).strip() + "\n" + WideStyle(form, controls, Read(wideCss))
+    buttonFace = Property(form, "buttonFaceColor", "string")
+    style = (Read(pageCss).strip().replace("@BUTTON_FACE@", buttonFace) + "\n"
+             + WideStyle(form, controls, Read(wideCss)))
     elements = "\n".join(Element(c, role) for c, role in PageOrder(controls, tabOrder))
     page = (Read(template)
             .replace("@TITLE@", html.escape(Property(form, "windowTitle", "string")))
             .replace("@VERSION@", html.escape(version))
             .replace("@APPLICATION_TITLE@", html.escape(ApplicationTitle(entry)))
-            .replace("@THEME@", html.escape(Property(form, "buttonFaceColor", "string")))
+            .replace("@THEME@", html.escape(buttonFace))
             .replace("@STYLE@", style)
             .replace("@MODULE@", Base64(moduleWasm))
             .replace("@CONTROLS@", elements)
