@@ -258,20 +258,20 @@ class Browser:
             self.driver.execute_script(
                 "document.execCommand('insertText', false, arguments[0])", text)
 
-    def Requests(self):
-        """The addresses that pages have asked for so far beyond themselves,
-        those the browser then blocked included."""
+    def Requests(self, url):
+        """The addresses that the page at url has asked for so far beyond
+        itself, those the browser then blocked included."""
         if self.engine == "chromium":
             requests = []
             for entry in self.driver.get_log("performance"):
                 message = json.loads(entry["message"])["message"]
                 if message["method"] == "Network.requestWillBeSent":
                     params = message["params"]
-                    if params["request"]["url"] != params.get("documentURL"):
+                    if params.get("documentURL") == url and params["request"]["url"] != url:
                         requests.append(params["request"]["url"])
             return requests
         if self.engine == "firefox":
-            return self.driver.Requests()
+            return [r for r in self.driver.Requests() if r != url]
         raise Unsupported("WebKitWebDriver gives no network log")
 
     def ConsoleErrors(self):
@@ -499,7 +499,8 @@ class FirefoxDriver:
     # selenium's calls.
 
     def execute_script(self, script, *arguments):
-        return self.CallFunction("function () {\n%s\n}" % script, arguments, False)
+        # As WebDriver's: a promise that the script returns is waited for.
+        return self.CallFunction("function () {\n%s\n}" % script, arguments, True)
 
     def execute_async_script(self, script, *arguments):
         return self.CallFunction(

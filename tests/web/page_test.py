@@ -473,7 +473,7 @@ class BrowserToolsTest(PageTestCase):
     def test_asks_for_nothing_and_logs_no_error(self):
         """The page asked for nothing beyond itself, not even what its policy
         then blocked, and logged no error."""
-        self.assertEqual(self.browser.Requests(), [])
+        self.assertEqual(self.browser.Requests(self.driver.current_url), [])
         self.assertEqual(self.browser.ConsoleErrors(), [])
 
     def test_starts_in_a_browser_without_its_own_base64_decoder(self):
