@@ -142,6 +142,14 @@ def Element(control, role):
 TRUETYPE_FONT = "Microsoft Sans Serif"
 
 
+def FontFamily(form):
+    """The design's font first, where the browser can draw it, then its
+    substitute: the same family in every layout and engine."""
+    fonts = [TRUETYPE_FONT, Property(form, "windowsFontName", "string"),
+             Property(form, "fontName", "string")]
+    return ",".join('"%s"' % font for font in fonts) + ",sans-serif"
+
+
 def WideStyle(form, controls, wideCss):
     number = lambda name: int(Property(form, name, "number"))
     # The design's font height is in pixels at its pixels per inch; a CSS
@@ -149,13 +157,9 @@ def WideStyle(form, controls, wideCss):
     fontPixels = abs(number("fontHeight")) * 96 / number("pixelsPerInch")
     width = max(c["rect"][0] + c["rect"][2] for c in controls)
     height = max(c["rect"][1] + c["rect"][3] for c in controls)
-    # The design's font first, where the browser can draw it, then its
-    # substitute.
-    fonts = [TRUETYPE_FONT, Property(form, "windowsFontName", "string"),
-             Property(form, "fontName", "string")]
     rules = [wideCss.strip(),
-             "#ClientArea{width:%dpx;height:%dpx;font:%gpx %s,sans-serif}" % (
-                 width, height, fontPixels, ",".join('"%s"' % font for font in fonts))]
+             "#ClientArea{width:%dpx;height:%dpx;font:%gpx %s}" % (
+                 width, height, fontPixels, FontFamily(form))]
     for control in controls:
         x, y, w, h = control["rect"]
         rules.append("#ClientArea>#%s{left:%dpx;top:%dpx;width:%dpx;height:%dpx}" % (
@@ -193,13 +197,16 @@ def main():
         # Nothing in the script may end the element early.
         return Read(path).replace("</script", "<\\/script")
 
-    style = Read(pageCss).strip() + "\n" + WideStyle(form, controls, Read(wideCss))
+    buttonFace = Property(form, "buttonFaceColor", "string")
+    style = (Read(pageCss).strip().replace("@BUTTON_FACE@", buttonFace)
+             .replace("@FONT_FAMILY@", FontFamily(form)) + "\n"
+             + WideStyle(form, controls, Read(wideCss)))
     elements = "\n".join(Element(c, role) for c, role in PageOrder(controls, tabOrder))
     page = (Read(template)
             .replace("@TITLE@", html.escape(Property(form, "windowTitle", "string")))
             .replace("@VERSION@", html.escape(version))
             .replace("@APPLICATION_TITLE@", html.escape(ApplicationTitle(entry)))
-            .replace("@THEME@", html.escape(Property(form, "buttonFaceColor", "string")))
+            .replace("@THEME@", html.escape(buttonFace))
             .replace("@STYLE@", style)
             .replace("@MODULE@", Base64(moduleWasm))
             .replace("@CONTROLS@", elements)
