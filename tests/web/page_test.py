@@ -17,6 +17,9 @@ import xml.etree.ElementTree as ElementTree
 
 from PIL import Image
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions import interaction
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.pointer_input import PointerInput
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
@@ -551,73 +554,200 @@ class GermanBrowserTest(PageTestCase):
         self.assertEqual(self.ReportState()["text"], "'12.5' ist kein gültiger Gleitkommawert.")
 
 
+def Overlap(a, b):
+    """Whether the boxes a and b, each [left, top, right, bottom], overlap."""
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
 class PhoneTest(PageTestCase):
-    """A phone's viewport of 360 by 740 CSS pixels: one column, nothing
-    beyond the width, every control large enough to touch, field text large
-    enough that the browser does not zoom."""
-    browserOptions = {"phone": (360, 740)}
+    """A current phone's screen, 390 by 844 CSS pixels, worked by touch:
+    every field, the button and the outputs on the one screen, as a table of
+    the weapons under one heading per column, with nothing beyond the screen
+    either way."""
+    browserOptions = {"phone": (390, 844)}
+    # Whether the whole form fits the screen, with no scrolling at all.
+    allAtOnce = True
 
-    def test_one_column_within_the_width(self):
-        self.assertEqual(self.Script("return window.innerWidth"), 360)
-        self.assertLessEqual(self.Script("return document.documentElement.scrollWidth"), 360)
-        _, controls, _ = Design()
-        shown = self.Shown()
-        lastBottom = 0
-        for name, element in shown:
-            rect = element.rect
-            with self.subTest(name or element.text):
-                self.assertGreaterEqual(rect["x"], 0)
-                self.assertLessEqual(rect["x"] + rect["width"], 360)
-                self.assertGreaterEqual(rect["width"], 24)
-                self.assertGreaterEqual(rect["height"], 24)
-                self.assertGreaterEqual(rect["y"], lastBottom)
-                lastBottom = rect["y"] + rect["height"]
-                if element.tag_name == "input":
-                    self.assertGreaterEqual(
-                        float(element.value_of_css_property("font-size")[:-2]), 16)
-        # Every control of the design is shown, in tab order.
-        self.assertEqual(sorted(name for name, _ in shown if name),
-                         sorted(c["name"] for c in controls))
-        self.assertEqual([name for name, _ in shown if name in CYCLE], CYCLE)
+    def Boxes(self, names):
+        """The box of each element named, in the viewport, as [left, top,
+        right, bottom]; and the viewport's size."""
+        return self.Script("""
+            var boxes = {};
+            arguments[0].forEach(function (name) {
+              var r = document.getElementById(name).getBoundingClientRect();
+              boxes[name] = [r.left, r.top, r.right, r.bottom];
+            });
+            var root = document.documentElement;
+            return [boxes, [root.clientWidth, root.clientHeight]];""", names)
 
-    def test_every_weapon_field_has_its_column_caption(self):
-        """On a wide screen the column headings stand over the weapon table;
-        in one column each weapon field has its column's caption just above
-        it, and no caption shows twice. Screen readers keep the fields' own
-        names and meet no copy of a caption."""
-        shown = self.Shown()
-        names = [name for name, _ in shown]
-        previousField = -1
-        for n in range(1, 25):
-            name = "Edit%d" % n
+    def AssertInView(self, names):
+        boxes, (width, height) = self.Boxes(names)
+        for name, (left, top, right, bottom) in boxes.items():
+            self.assertTrue(0 <= left and right <= width and 0 <= top and bottom <= height,
+                            (name, boxes[name], width, height))
+
+    def Tap(self, name):
+        """A finger's tap in the middle of the element named."""
+        actions = ActionBuilder(self.driver, mouse=PointerInput(interaction.POINTER_TOUCH,
+                                                                "finger"))
+        actions.pointer_action.move_to(self.Element(name)).pointer_down().pointer_up()
+        actions.perform()
+
+    def test_no_scrolling_sideways_and_large_targets(self):
+        width, height = self.browserOptions["phone"]
+        self.assertEqual(self.Script("return [innerWidth, innerHeight]"), [width, height])
+        self.assertTrue(self.Script("return matchMedia('(pointer: coarse)').matches"))
+        self.assertLessEqual(self.Script("return document.documentElement.scrollWidth"), width)
+        self.assertLessEqual(self.Script("return document.body.scrollWidth"), width)
+        boxes, _ = self.Boxes(CYCLE)
+        for name in CYCLE:
+            left, top, right, bottom = boxes[name]
             with self.subTest(name):
-                index = names.index(name)
-                caption, field = shown[index - 1][1], shown[index][1]
-                self.assertEqual(caption.text, COLUMNS[(n - 1) % 3])
-                gap = field.rect["y"] - (caption.rect["y"] + caption.rect["height"])
-                self.assertTrue(0 <= gap <= 8, gap)
-                between = [element.text for _, element in shown[previousField + 1:index]]
-                self.assertEqual(len(between), len(set(between)), between)
-                previousField = index
-        self.assertEqual(self.AccessibleNames(), DesignedNames())
-        _, controls, _ = Design()
-        designed = {c["name"] for c in controls}
-        added = [i for i, name in enumerate(self.Script(
-            "return Array.from(document.getElementById('ClientArea').children, e => e.id)"))
-            if name not in designed]
-        for node in self.AccessibilityNodes(
-                "document.getElementById('ClientArea').children[%d]" % i for i in added):
-            self.assertTrue(node is None or node.get("ignored"), node)
+                self.assertGreaterEqual(right - left, 44)
+                self.assertGreaterEqual(bottom - top, 44)
+                self.assertGreaterEqual(
+                    float(self.Element(name).value_of_css_property("font-size")[:-2]), 16)
+        # The design's fonts, as in the window's layout.
+        fonts = self.Element("Edit1").value_of_css_property("font-family").split(",")
+        self.assertEqual([font.strip(' "') for font in fonts],
+                         ["Microsoft Sans Serif", "MS Sans Serif", "DejaVu Sans Condensed",
+                          "sans-serif"])
 
-    def test_taps_calculate(self):
-        self.TypeFields(WEAPON_1)
-        button = self.Element("Button1")
-        self.Script("arguments[0].scrollIntoView()", button)
-        button.click()
+    def test_the_outputs_and_the_button_in_view(self):
+        """All of it at once where the screen holds it; otherwise the outputs
+        and the button stay in view while the table scrolls, and every field
+        that the focus reaches is shown whole, clear of them."""
+        outputs = ["Edit25", "Edit26", "Edit27", "Button1"]
+        self.AssertInView(outputs)
+        if self.allAtOnce:
+            self.AssertInView(CYCLE)
+            self.assertEqual(self.Script(
+                "var root = document.documentElement, table = Edit1.parentNode;"
+                "return [root.scrollHeight - root.clientHeight, "
+                "        table.scrollHeight - table.clientHeight]"), [0, 0])
+        before, _ = self.Boxes(outputs)
+        for name in CYCLE[1:] + CYCLE[:1]:
+            self.Keys(Keys.TAB)
+            with self.subTest(name):
+                self.assertEqual(self.Focused(), name)
+                self.AssertInView([name])
+                boxes, _ = self.Boxes([name] + outputs)
+                if name not in outputs:
+                    for output in outputs:
+                        self.assertFalse(Overlap(boxes[name], boxes[output]), (name, output))
+                self.assertEqual({output: boxes[output] for output in outputs}, before)
+
+    def test_a_table_of_the_weapons(self):
+        """One row for each weapon, led by its heading, and one column for
+        each quantity, under its heading, which shows once, at the top.
+        Screen readers keep each field's own name."""
+        _, controls, _ = Design()
+        byName = {c["name"]: c for c in controls}
+        shown = self.Script("return Array.from(document.querySelectorAll('#ClientArea *'))"
+                            ".filter(e => e.getClientRects().length).map(e => e.textContent)")
+        for column in COLUMNS:
+            self.assertEqual(shown.count(column), 1, column)
+        headings, _ = self.Boxes(["Label1", "Label2", "Label3"])
+        headingsBottom = max(box[3] for box in headings.values())
+        rowTop = headingsBottom
+        for row in range(8):
+            heading = next(c["name"] for c in controls if c["text"] == "Weapon %d" % (row + 1))
+            self.assertEqual(shown.count(byName[heading]["text"]), 1)
+            names = ["Edit%d" % (3 * row + column) for column in (1, 2, 3)]
+            boxes, _ = self.Boxes([heading] + names)
+            with self.subTest(heading):
+                # The row: its heading to the left of its fields, beside
+                # them, below the row before.
+                top = boxes[names[0]][1]
+                self.assertGreaterEqual(top, rowTop)
+                for name in names:
+                    self.assertEqual(boxes[name][1], top)
+                self.assertLessEqual(boxes[heading][2], boxes[names[0]][0])
+                self.assertTrue(top <= boxes[heading][1] and boxes[heading][3] <= top + 44)
+                # The columns: each field under its heading, which starts
+                # where the field does.
+                for name, label in zip(names, ("Label1", "Label2", "Label3")):
+                    self.assertAlmostEqual(boxes[name][0], headings[label][0], delta=1)
+                rowTop = boxes[names[0]][3]
+
+    def test_accessible_names(self):
+        self.assertEqual(self.AccessibleNames(), DesignedNames())
+
+    def test_a_calculation_by_touch(self):
+        """Taps into fields, typing and a tap on Calculate; then a report,
+        inside the screen, and back."""
+        for name, text in zip(("Edit22", "Edit23", "Edit24"), WEAPON_1):
+            self.Script("arguments[0].scrollIntoView({block: 'nearest'})", self.Element(name))
+            self.Tap(name)
+            self.assertEqual(self.Focused(), name)
+            self.Keys(Keys.BACKSPACE, text)
+        self.Tap("Button1")
+        self.assertEqual(self.Outputs(), WEAPON_1_OUTPUTS)
+        self.Tap("Edit24")
+        self.Keys(Keys.BACKSPACE * 4, "abc")
+        self.Tap("Button1")
+        self.WaitUntil(lambda: self.ReportState()["open"], "the report opens")
+        self.AssertInView(["ErrorReport", "ErrorOK"])
+        self.Tap("ErrorOK")
+        self.WaitUntil(lambda: not self.ReportState()["open"], "the report closes")
         self.assertEqual(self.Outputs(), WEAPON_1_OUTPUTS)
 
     def test_a_megabyte_is_reported_quickly_and_kept(self):
         ReportOfAMegabyte(self)
+
+
+class SmallPhoneTest(PhoneTest):
+    """An older, smaller phone's screen, 360 by 640 CSS pixels."""
+    browserOptions = {"phone": (360, 640)}
+    allAtOnce = False
+
+
+class LandscapePhoneTest(PhoneTest):
+    """A phone turned on its side, 844 by 390 CSS pixels: wide enough for the
+    window's design, but worked by touch."""
+    browserOptions = {"phone": (844, 390)}
+    allAtOnce = False
+
+
+class DesignSizeTest(PageTestCase):
+    """The page in a frame of exactly the design's client area, and of one
+    pixel less either way: the design's layout where it fits, and there to
+    the pixel; the touch layout where it does not."""
+
+    def OpenInFrame(self, width, height):
+        self.driver.switch_to.default_content()
+        host = os.path.join(os.path.dirname(self.browser.Open(PAGE)), "frame.html")
+        with open(host, "w", encoding="utf-8") as out:
+            out.write('<!DOCTYPE html><body style="margin:0"><iframe src="%s" '
+                      'style="border:0;width:%dpx;height:%dpx"></iframe>' % (
+                          os.path.basename(PAGE), width, height))
+        self.driver.get("file://" + host)
+        self.driver.switch_to.frame(0)
+        self.WaitUntil(lambda: self.Script("return performance.getEntriesByName("
+                                           "'quorvane-ready').length") == 1, "the page is ready")
+
+    def test_design_size(self):
+        _, controls, _ = Design()
+        width = max(c["rect"][0] + c["rect"][2] for c in controls)
+        height = max(c["rect"][1] + c["rect"][3] for c in controls)
+        self.OpenInFrame(width, height)
+        self.assertEqual(self.Script("return [innerWidth, innerHeight]"), [width, height])
+        for control in controls:
+            x, y, w, h = control["rect"]
+            rect = self.Script("var r = arguments[0].getBoundingClientRect();"
+                               "return [r.x, r.y, r.width, r.height]",
+                               self.Element(control["name"]))
+            with self.subTest(control["name"]):
+                if control["kind"] == "QLabel":
+                    self.assertEqual(rect[:2], [x, y])
+                else:
+                    self.assertEqual(rect, [x, y, w, h])
+        for size in ((width - 1, height), (width, height - 1)):
+            with self.subTest(size=size):
+                self.OpenInFrame(*size)
+                self.assertEqual(self.Element("Edit1").value_of_css_property("height"), "44px")
+                self.assertLessEqual(self.Script("return document.documentElement.scrollWidth"),
+                                     size[0])
 
 
 class CalculationTableTest(PageTestCase):
