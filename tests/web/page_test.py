@@ -596,7 +596,6 @@ class PhoneTest(PageTestCase):
     def test_no_scrolling_sideways_and_large_targets(self):
         width, height = self.browserOptions["phone"]
         self.assertEqual(self.Script("return [innerWidth, innerHeight]"), [width, height])
-        self.assertTrue(self.Script("return matchMedia('(pointer: coarse)').matches"))
         self.assertLessEqual(self.Script("return document.documentElement.scrollWidth"), width)
         self.assertLessEqual(self.Script("return document.body.scrollWidth"), width)
         boxes, _ = self.Boxes(CYCLE)
@@ -676,6 +675,9 @@ class PhoneTest(PageTestCase):
     def test_a_calculation_by_touch(self):
         """Taps into fields, typing and a tap on Calculate; then a report,
         inside the screen, and back."""
+        self.Script("window.pointerTypes = new Set();"
+                    "document.addEventListener('pointerdown', function (event) {"
+                    "  pointerTypes.add(event.pointerType); }, true);")
         for name, text in zip(("Edit22", "Edit23", "Edit24"), WEAPON_1):
             self.Script("arguments[0].scrollIntoView({block: 'nearest'})", self.Element(name))
             self.Tap(name)
@@ -691,6 +693,7 @@ class PhoneTest(PageTestCase):
         self.Tap("ErrorOK")
         self.WaitUntil(lambda: not self.ReportState()["open"], "the report closes")
         self.assertEqual(self.Outputs(), WEAPON_1_OUTPUTS)
+        self.assertEqual(self.Script("return Array.from(pointerTypes)"), ["touch"])
 
     def test_a_megabyte_is_reported_quickly_and_kept(self):
         ReportOfAMegabyte(self)
@@ -704,9 +707,15 @@ class SmallPhoneTest(PhoneTest):
 
 class LandscapePhoneTest(PhoneTest):
     """A phone turned on its side, 844 by 390 CSS pixels: wide enough for the
-    window's design, but worked by touch."""
+    window's design, but worked by touch, the weapons beside the outputs and
+    the button."""
     browserOptions = {"phone": (844, 390)}
     allAtOnce = False
+
+    def setUp(self):
+        super().setUp()
+        # A screen this size worked with a mouse holds the design's layout.
+        self.assertTrue(self.Script("return matchMedia('(pointer: coarse)').matches"))
 
 
 class DesignSizeTest(PageTestCase):
