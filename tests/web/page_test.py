@@ -1,13 +1,16 @@
 #!/usr/bin/python3
-"""The page quorvane.html in headless Chromium, driven through real key and
-mouse events: its design, the focus and keys, the calculation, the error
-report, the browser's language, a phone's screen and the accessible names.
+"""The page quorvane.html in a browser engine (chromium, firefox or webkit),
+driven through real key and mouse events: its design, the focus and keys,
+the calculation, the error report, the browser's language, a phone's screen
+and the accessible names. A check that the engine or its driver cannot
+perform is skipped with its reason; the run then exits with 77, which CTest
+counts as skipped.
 
-usage: page_test.py PAGE_HTML [TEST_CLASS ...]
+usage: page_test.py PAGE_HTML ENGINE [TEST_CLASS ...]
 """
 import collections
+import contextlib
 import io
-import json
 import os
 import re
 import sys
@@ -23,17 +26,21 @@ from selenium.webdriver.common.actions.pointer_input import PointerInput
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from browser import Browser
+from browser import Browser, Unsupported, ENGINES
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 sys.path.insert(0, os.path.join(SOURCE, "ui", "web"))
 from page_from_design import Controls  # noqa: E402
 
 PAGE = None  # the page under test, from the command line
+ENGINE = None  # the browser engine, from the command line
 
 CYCLE = ["Edit%d" % n for n in range(1, 28)] + ["Button1"]
 WEAPON_1 = ("100", "2", "0.75")
 WEAPON_1_OUTPUTS = ["37.5", "375", "1125"]
+# WebKit keeps at most this many characters in a text field and drops the
+# rest of a longer paste; no page can raise it.
+WEBKIT_FIELD_LENGTH = 524288
 # The weapon table's column headings, left to right.
 COLUMNS = ("Damage dealt", "Reload time", "Hit chance")
 
@@ -75,7 +82,7 @@ class PageTestCase(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.browser = Browser(**cls.browserOptions)
+        cls.browser = Browser(ENGINE, **cls.browserOptions)
         cls.driver = cls.browser.driver
 
     @classmethod
@@ -124,6 +131,17 @@ class PageTestCase(unittest.TestCase):
             actions.key_up(modifier)
         actions.perform()
 
+    def ClickAt(self, name):
+        """A mouse click at the centre of element name's place, on whatever
+        is there: WebKit's driver refuses to aim at an element that a modal
+        box has made inert."""
+        x, y = self.Script("var r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                           "return [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)]",
+                           name)
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(x, y).click()
+        actions.perform()
+
     def Replace(self, name, text):
         """Clicks into field name, selects its whole text and types text."""
         self.Element(name).click()
@@ -158,11 +176,13 @@ class PageTestCase(unittest.TestCase):
 
     def InsertText(self, text):
         """Puts text where the caret is, as a paste or an input method does."""
-        self.driver.execute_cdp_cmd("Input.insertText", {"text": text})
+        self.browser.InsertText(text)
 
     def AccessibilityNodes(self, expressions):
         """The node in the browser's accessibility tree of the element that
         each JavaScript expression gives; None where the tree has none."""
+        if ENGINE != "chromium":
+            raise Unsupported("only Chromium's driver shows the accessibility tree")
         nodes = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
         byNode = {n.get("backendDOMNodeId"): n for n in nodes}
         found = []
@@ -175,7 +195,9 @@ class PageTestCase(unittest.TestCase):
 
     def AccessibleNames(self):
         """The name of each control in the cycle, from the browser's
-        accessibility tree."""
+        accessibility tree (WebDriver's computed label in WebKit)."""
+        if ENGINE == "webkit":
+            return {name: self.Element(name).accessible_name for name in CYCLE}
         nodes = self.AccessibilityNodes("document.getElementById('%s')" % name for name in CYCLE)
         return {name: node.get("name", {}).get("value") if node else None
                 for name, node in zip(CYCLE, nodes)}
@@ -220,17 +242,6 @@ class WindowTest(PageTestCase):
         self.assertEqual([font.strip(' "') for font in fonts],
                          ["Microsoft Sans Serif", "MS Sans Serif", "DejaVu Sans Condensed",
                           "sans-serif"])
-        # The page asked for nothing beyond itself.
-        url = self.driver.current_url
-        requests = []
-        for entry in self.driver.get_log("performance"):
-            message = json.loads(entry["message"])["message"]
-            if message["method"] == "Network.requestWillBeSent":
-                params = message["params"]
-                if params.get("documentURL") == url and params["request"]["url"] != url:
-                    requests.append(params["request"]["url"])
-        self.assertEqual(requests, [])
-        self.assertEqual([e for e in self.driver.get_log("browser") if e["level"] == "SEVERE"], [])
 
     def test_start_up_selects_edit1(self):
         self.assertEqual(self.Focused(), "Edit1")
@@ -324,19 +335,6 @@ class WindowTest(PageTestCase):
         self.Keys(Keys.TAB, Keys.TAB, Keys.SPACE)
         self.assertEqual(self.Value("Edit26"), "500")
 
-    def test_starts_in_a_browser_without_its_own_base64_decoder(self):
-        injected = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
-            "source": "delete Uint8Array.fromBase64"})
-        try:
-            self.setUp()
-        finally:
-            self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", injected)
-        self.assertIsNone(self.Script("return Uint8Array.fromBase64"))
-        self.assertEqual(self.Focused(), "Edit1")
-        self.TypeFields(WEAPON_1)
-        self.Element("Button1").click()
-        self.assertEqual(self.Outputs(), WEAPON_1_OUTPUTS)
-
     def test_press_released_outside_the_button_does_not_calculate(self):
         self.TypeFields(WEAPON_1)
         ActionChains(self.driver).click_and_hold(self.Element("Button1")).move_by_offset(
@@ -363,7 +361,7 @@ class WindowTest(PageTestCase):
         # While the report is up nothing reaches the fields, and the focus
         # stays on OK.
         self.Keys("5", Keys.TAB)
-        ActionChains(self.driver).move_to_element(self.Element("Edit9")).click().perform()
+        self.ClickAt("Edit9")
         self.Keys(Keys.TAB, modifier=Keys.SHIFT)
         self.assertEqual(self.Focused(), "ErrorOK")
         self.assertEqual(self.AllTexts(), before)
@@ -457,40 +455,83 @@ class WindowTest(PageTestCase):
                        "the report closes")
         self.assertEqual(Look(), default)
 
+class BrowserToolsTest(PageTestCase):
+    """An English browser on a wide screen, in checks that need more of the
+    driver than WebDriver's own calls: the network and console logs, a
+    script run before the page's own, forced colours and the accessibility
+    tree."""
+
+    def test_asks_for_nothing_and_logs_no_error(self):
+        """The page asked for nothing beyond itself, not even what its policy
+        then blocked, and logged no error."""
+        self.assertEqual(self.browser.Requests(), [])
+        self.assertEqual(self.browser.ConsoleErrors(), [])
+
+    def test_starts_in_a_browser_without_its_own_base64_decoder(self):
+        injected = self.browser.AddScriptOnNewDocument("delete Uint8Array.fromBase64")
+        try:
+            self.setUp()
+        finally:
+            self.browser.RemoveScriptOnNewDocument(injected)
+        self.assertIsNone(self.Script("return Uint8Array.fromBase64"))
+        self.assertEqual(self.Focused(), "Edit1")
+        self.TypeFields(WEAPON_1)
+        self.Element("Button1").click()
+        self.assertEqual(self.Outputs(), WEAPON_1_OUTPUTS)
+
     def test_the_report_caption_shows_in_forced_colours(self):
         """In forced colours (high contrast), light or dark, the caption's
         letters stand out from what is drawn behind them."""
-        self.Replace("Edit1", "abc")
-        self.Element("Button1").click()
-        self.WaitUntil(lambda: self.ReportState()["open"], "the report opens")
+        for scheme in ("light", "dark"):
+            with self.subTest(scheme), self.ForcedColours(scheme):
+                self.Replace("Edit1", "abc")
+                self.Element("Button1").click()
+                self.WaitUntil(lambda: self.ReportState()["open"], "the report opens")
+                self.assertTrue(self.Script("return matchMedia('(forced-colors: active)')"
+                                            ".matches"))
+                caption = self.Element("ErrorCaption")
+                self.assertEqual(caption.text, "Quorvane")
+                image = Image.open(io.BytesIO(caption.screenshot_as_png)).convert("RGB")
+                # The text's own box within the caption's, less a pixel
+                # or two at its edges, which may be blended.
+                box = self.Script("""
+                    var caption = document.getElementById('ErrorCaption');
+                    var range = document.createRange();
+                    range.selectNodeContents(caption);
+                    var t = range.getBoundingClientRect(), c = caption.getBoundingClientRect();
+                    return [t.left - c.left + 2, t.top - c.top + 2, t.right - c.left - 2,
+                            t.bottom - c.top - 2];""")
+                text = image.crop(tuple(round(v) for v in box))
+                colours = collections.Counter(text.getdata())
+                behind = colours.most_common(1)[0][0]
+                letters = sum(n for colour, n in colours.items()
+                              if sum(abs(a - b) for a, b in zip(colour, behind)) > 192)
+                self.assertGreater(letters, 50, (behind, colours.most_common(4)))
+
+    @contextlib.contextmanager
+    def ForcedColours(self, scheme):
+        """The page opened anew in forced colours of scheme: emulated in
+        Chromium, in a browser of its own in Firefox, whose profile sets
+        them."""
+        if ENGINE == "chromium":
+            self.browser.ForcedColours(scheme)
+            try:
+                self.setUp()
+                yield
+            finally:
+                self.browser.ForcedColours(None)
+            return
+        if ENGINE == "webkit":
+            raise Unsupported("WebKitGTK has no forced colours (high contrast) to switch on")
+        wide = self.browser
+        self.browser = Browser(ENGINE, forcedColours=scheme)
+        self.driver = self.browser.driver
         try:
-            for scheme in ("light", "dark"):
-                with self.subTest(scheme):
-                    self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
-                        {"name": "forced-colors", "value": "active"},
-                        {"name": "prefers-color-scheme", "value": scheme}]})
-                    self.assertTrue(self.Script("return matchMedia('(forced-colors: active)')"
-                                                ".matches"))
-                    caption = self.Element("ErrorCaption")
-                    self.assertEqual(caption.text, "Quorvane")
-                    image = Image.open(io.BytesIO(caption.screenshot_as_png)).convert("RGB")
-                    # The text's own box within the caption's, less a pixel
-                    # or two at its edges, which may be blended.
-                    box = self.Script("""
-                        var caption = document.getElementById('ErrorCaption');
-                        var range = document.createRange();
-                        range.selectNodeContents(caption);
-                        var t = range.getBoundingClientRect(), c = caption.getBoundingClientRect();
-                        return [t.left - c.left + 2, t.top - c.top + 2, t.right - c.left - 2,
-                                t.bottom - c.top - 2];""")
-                    text = image.crop(tuple(round(v) for v in box))
-                    colours = collections.Counter(text.getdata())
-                    behind = colours.most_common(1)[0][0]
-                    letters = sum(n for colour, n in colours.items()
-                                  if sum(abs(a - b) for a, b in zip(colour, behind)) > 192)
-                    self.assertGreater(letters, 50, (behind, colours.most_common(4)))
+            self.setUp()
+            yield
         finally:
-            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+            self.browser.Quit()
+            self.browser, self.driver = wide, wide.driver
 
     def test_accessible_names(self):
         self.assertEqual(self.AccessibleNames(), DesignedNames())
@@ -533,7 +574,7 @@ def ReportOfAMegabyte(test):
     test.WaitUntil(lambda: not test.ReportState()["open"] and test.Focused() == "Button1",
                    "the report closes", timeout=10)
     test.assertEqual(test.Script("return document.getElementById('Edit1').value.length"),
-                     len(text))
+                     min(len(text), WEBKIT_FIELD_LENGTH) if ENGINE == "webkit" else len(text))
     test.Replace("Edit1", "1")
     test.Keys(Keys.TAB, "1", Keys.TAB, "1")
     test.Element("Button1").click()
@@ -774,6 +815,23 @@ class CalculationTableTest(PageTestCase):
                 self.assertFalse(self.ReportState()["open"])
 
 
+def Main(arguments):
+    """Runs the test classes named in arguments; the exit status is 1 when a
+    check failed, else 77 (skipped, for CTest) when a check was skipped."""
+    program = unittest.main(argv=[sys.argv[0], "-v"] + arguments, exit=False)
+    result = program.result
+    if not result.wasSuccessful():
+        return 1
+    if result.skipped:
+        print("Skipped in %s:" % ENGINE)
+        for test, reason in result.skipped:
+            print("  %s: %s" % (test.id(), reason))
+        return 77
+    return 0
+
+
 if __name__ == "__main__":
     PAGE = os.path.abspath(sys.argv[1])
-    unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[2:])
+    ENGINE = sys.argv[2]
+    assert ENGINE in ENGINES, ENGINE
+    sys.exit(Main(sys.argv[3:]))
