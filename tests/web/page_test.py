@@ -23,6 +23,7 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions import interaction
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.pointer_input import PointerInput
+from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
@@ -91,8 +92,38 @@ class PageTestCase(unittest.TestCase):
 
     def setUp(self):
         self.browser.Open(PAGE)
+        self.WaitUntilReady()
+
+    def WaitUntilReady(self):
         self.WaitUntil(lambda: self.Script("return performance.getEntriesByName("
                                            "'quorvane-ready').length") == 1, "the page is ready")
+
+    def OpenInFrame(self, width, height):
+        """Opens the page in a frame of width by height CSS pixels at the top
+        left corner of a page of its own, and goes into the frame. The frame
+        is clicked before the page loads into it: WebKit gives the focus to
+        an element in a frame only once the frame has had a click."""
+        if ENGINE == "firefox":
+            raise Unsupported("the driver for Firefox here goes into no frame")
+        self.driver.switch_to.default_content()
+        host = os.path.join(os.path.dirname(self.browser.Open(PAGE)), "frame.html")
+        with open(host, "w", encoding="utf-8") as out:
+            out.write('<!DOCTYPE html><body style="margin:0"><iframe style="display:block;'
+                      'border:0;width:%dpx;height:%dpx"></iframe>' % (width, height))
+        self.driver.get("file://" + host)
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(1, 1).click()
+        actions.perform()
+        self.Script("document.querySelector('iframe').src = arguments[0]", os.path.basename(PAGE))
+        self.driver.switch_to.frame(0)
+
+        def Ready():
+            try:
+                return self.Script("return location.protocol == 'file:' && "
+                                   "performance.getEntriesByName('quorvane-ready').length")
+            except WebDriverException:
+                return False  # between the blank document and the page
+        self.WaitUntil(Ready, "the page is ready in the frame")
 
     def WaitUntil(self, condition, what, timeout=5):
         deadline = time.monotonic() + timeout
@@ -609,6 +640,24 @@ class PhoneTest(PageTestCase):
     # Whether the whole form fits the screen, with no scrolling at all.
     allAtOnce = True
 
+    @classmethod
+    def setUpClass(cls):
+        # WebKitGTK's window is never narrower than 447 pixels, and its
+        # driver emulates no phone: there the page stands in a frame of the
+        # phone's size in a larger window, worked with a mouse.
+        cls.framed = ENGINE == "webkit"
+        cls.browser = Browser(ENGINE, **({} if cls.framed else cls.browserOptions))
+        cls.driver = cls.browser.driver
+        if cls.framed:
+            width, height = cls.browserOptions["phone"]
+            cls.driver.set_window_size(width + 256, height + 156)
+
+    def setUp(self):
+        if self.framed:
+            self.OpenInFrame(*self.browserOptions["phone"])
+        else:
+            super().setUp()
+
     def Boxes(self, names):
         """The box of each element named, in the viewport, as [left, top,
         right, bottom]; and the viewport's size."""
@@ -734,7 +783,10 @@ class PhoneTest(PageTestCase):
         self.Tap("ErrorOK")
         self.WaitUntil(lambda: not self.ReportState()["open"], "the report closes")
         self.assertEqual(self.Outputs(), WEAPON_1_OUTPUTS)
-        self.assertEqual(self.Script("return Array.from(pointerTypes)"), ["touch"])
+        pointers = self.Script("return Array.from(pointerTypes)")
+        if ENGINE != "chromium" and pointers != ["touch"]:
+            raise Unsupported("the driver makes taps into %s events" % "/".join(pointers))
+        self.assertEqual(pointers, ["touch"])
 
     def test_a_megabyte_is_reported_quickly_and_kept(self):
         ReportOfAMegabyte(self)
@@ -756,25 +808,17 @@ class LandscapePhoneTest(PhoneTest):
     def setUp(self):
         super().setUp()
         # A screen this size worked with a mouse holds the design's layout.
-        self.assertTrue(self.Script("return matchMedia('(pointer: coarse)').matches"))
+        coarse = self.Script("return matchMedia('(pointer: coarse)').matches")
+        if ENGINE == "chromium":
+            self.assertTrue(coarse)
+        elif not coarse:
+            raise Unsupported("the driver presents no touch screen")
 
 
 class DesignSizeTest(PageTestCase):
     """The page in a frame of exactly the design's client area, and of one
     pixel less either way: the design's layout where it fits, and there to
     the pixel; the touch layout where it does not."""
-
-    def OpenInFrame(self, width, height):
-        self.driver.switch_to.default_content()
-        host = os.path.join(os.path.dirname(self.browser.Open(PAGE)), "frame.html")
-        with open(host, "w", encoding="utf-8") as out:
-            out.write('<!DOCTYPE html><body style="margin:0"><iframe src="%s" '
-                      'style="border:0;width:%dpx;height:%dpx"></iframe>' % (
-                          os.path.basename(PAGE), width, height))
-        self.driver.get("file://" + host)
-        self.driver.switch_to.frame(0)
-        self.WaitUntil(lambda: self.Script("return performance.getEntriesByName("
-                                           "'quorvane-ready').length") == 1, "the page is ready")
 
     def test_design_size(self):
         _, controls, _ = Design()
