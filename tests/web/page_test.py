@@ -27,7 +27,7 @@ from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from browser import Browser, Unsupported, ENGINES
+from browser import Browser, Unsupported, WaitFor, ENGINES
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 sys.path.insert(0, os.path.join(SOURCE, "ui", "web"))
@@ -77,6 +77,37 @@ def WorkedCalculations():
     return rows
 
 
+def OpenInFrame(browser, page, width, height):
+    """Opens page in a frame of width by height CSS pixels at the top left
+    corner of a page of its own, goes into the frame and waits until the page
+    is ready. The frame is clicked before the page loads into it: WebKit
+    gives the focus to an element in a frame only once the frame has had a
+    click."""
+    if browser.engine == "firefox":
+        raise Unsupported("the driver for Firefox here goes into no frame")
+    driver = browser.driver
+    driver.switch_to.default_content()
+    host = os.path.join(os.path.dirname(browser.Open(page)), "frame.html")
+    with open(host, "w", encoding="utf-8") as out:
+        out.write('<!DOCTYPE html><body style="margin:0"><iframe style="display:block;'
+                  'border:0;width:%dpx;height:%dpx"></iframe>' % (width, height))
+    driver.get("file://" + host)
+    actions = ActionBuilder(driver)
+    actions.pointer_action.move_to_location(1, 1).click()
+    actions.perform()
+    driver.execute_script("document.querySelector('iframe').src = arguments[0]",
+                          os.path.basename(page))
+    driver.switch_to.frame(0)
+
+    def Ready():
+        try:
+            return driver.execute_script("return location.protocol == 'file:' && "
+                                         "performance.getEntriesByName('quorvane-ready').length")
+        except WebDriverException:
+            return False  # between the blank document and the page
+    WaitFor(Ready, "the page to be ready in the frame", timeout=5)
+
+
 class PageTestCase(unittest.TestCase):
     """One browser for the class; each test opens the page anew."""
     browserOptions = {}
@@ -99,31 +130,7 @@ class PageTestCase(unittest.TestCase):
                                            "'quorvane-ready').length") == 1, "the page is ready")
 
     def OpenInFrame(self, width, height):
-        """Opens the page in a frame of width by height CSS pixels at the top
-        left corner of a page of its own, and goes into the frame. The frame
-        is clicked before the page loads into it: WebKit gives the focus to
-        an element in a frame only once the frame has had a click."""
-        if ENGINE == "firefox":
-            raise Unsupported("the driver for Firefox here goes into no frame")
-        self.driver.switch_to.default_content()
-        host = os.path.join(os.path.dirname(self.browser.Open(PAGE)), "frame.html")
-        with open(host, "w", encoding="utf-8") as out:
-            out.write('<!DOCTYPE html><body style="margin:0"><iframe style="display:block;'
-                      'border:0;width:%dpx;height:%dpx"></iframe>' % (width, height))
-        self.driver.get("file://" + host)
-        actions = ActionBuilder(self.driver)
-        actions.pointer_action.move_to_location(1, 1).click()
-        actions.perform()
-        self.Script("document.querySelector('iframe').src = arguments[0]", os.path.basename(PAGE))
-        self.driver.switch_to.frame(0)
-
-        def Ready():
-            try:
-                return self.Script("return location.protocol == 'file:' && "
-                                   "performance.getEntriesByName('quorvane-ready').length")
-            except WebDriverException:
-                return False  # between the blank document and the page
-        self.WaitUntil(Ready, "the page is ready in the frame")
+        OpenInFrame(self.browser, PAGE, width, height)
 
     def WaitUntil(self, condition, what, timeout=5):
         deadline = time.monotonic() + timeout

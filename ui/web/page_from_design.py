@@ -90,11 +90,11 @@ def Layout(controls, tabOrder):
     key take them.
 
     The table holds the fields that column headings name (Caption): the
-    headings first, left to right, then row by row, top to bottom, the label
-    that leads the row and its fields left to right, one in each column. The
-    panel holds every other control in tab order, each label just before the
-    first control it leads or heads; a label there that leads no control is
-    the panel's heading (class "Heading")."""
+    headings first, left to right (class "Heading"), then row by row, top to
+    bottom, the label that leads the row and its fields left to right, one in
+    each column. The panel holds every other control in tab order, each label
+    just before the first control it leads or heads; a label there that
+    leads no control is the panel's heading (class "Heading")."""
     focusable = sorted((c for c in controls if c["name"] in tabOrder),
                        key=lambda c: tabOrder.index(c["name"]))
     labels = [c for c in controls if c["name"] not in tabOrder]
@@ -105,7 +105,7 @@ def Layout(controls, tabOrder):
                      key=lambda label: label["rect"][0])
     rows = sorted((label for label in labels if Count(Leads, label, fields) > 1),
                   key=lambda label: label["rect"][1])
-    table = [(heading, "Label") for heading in columns]
+    table = [(heading, "Label Heading") for heading in columns]
     byRows = []
     for row in rows:
         cells = sorted((f for f in fields if Leads(row, f)), key=lambda f: f["rect"][0])
