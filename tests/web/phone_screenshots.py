@@ -2,7 +2,8 @@
 """Screenshots of the page on a phone's screen, for the documentation: in
 Chromium, emulating the phone; in WebKitGTK, in a frame of the phone's size
 (its window is never that narrow). Each is saved at one pixel per CSS pixel,
-in a palette of 64 colours, as ENGINE-WIDTHxHEIGHT.png in OUTPUT_FOLDER.
+in a palette of 64 colours, as phone-ENGINE-WIDTHxHEIGHT.png in
+OUTPUT_FOLDER.
 
 usage: phone_screenshots.py PAGE_HTML OUTPUT_FOLDER
 """
@@ -27,7 +28,7 @@ def Save(png, size, path, crop=False):
 def main():
     page, folder = os.path.abspath(sys.argv[1]), sys.argv[2]
     for size in SIZES:
-        name = os.path.join(folder, "%%s-%dx%d.png" % size)
+        name = os.path.join(folder, "phone-%%s-%dx%d.png" % size)
         browser = Browser("chromium", phone=size)
         try:
             browser.Open(page)

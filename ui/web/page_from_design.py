@@ -8,16 +8,17 @@ usage: page_from_design.py UNIT1_UI ENTRY_H PAGE_HTML PAGE_CSS WIDE_CSS MODULE_W
 The page takes from the design the window's caption, the font, every
 control's kind, name, position, size, caption or initial text and accessible
 name, and the tab order; from the entry (ENTRY_H) the application's title,
-the caption of its error report. Its elements follow the tab order, each
-label just before the control it heads or leads, so that on a narrow screen
-they read top to bottom in one column (PAGE_CSS), each field of a table with
-its column's heading just above it, the heading itself or a copy shown only
-there; from the width of the design's controls up, each control stands at
-its design place (WIDE_CSS and the rules written here). The controls are
-disabled until the module has started. The WebAssembly module (MODULE_WASM)
-goes into the page as base64, in a data block that the browser reads as
-text, not as script, and the module's run-time script (RUNTIME_JS) at the
-end as it is.
+the caption of its error report. Its elements stand in two groups (Layout):
+the table of the fields that column headings name, and the panel of the
+other controls, each in reading order with the focusable controls in tab
+order. PAGE_CSS lays them out for touch: the table with one row per row
+heading and one column per column heading, the panel below or beside it.
+Where the viewport holds the design's client area and the main pointer is
+not a finger, each control stands at its design place (WIDE_CSS and the rules
+written here). The controls are disabled until the module has started. The
+WebAssembly module (MODULE_WASM) goes into the page as base64, in a data
+block that the browser reads as text, not as script, and the module's
+run-time script (RUNTIME_JS) at the end as it is.
 
 The single file asks for no other file: its favicon (FAVICON_PNG) is inside
 it. The app's page differs only in its head and its last script: it links
@@ -168,8 +169,8 @@ def TouchStyle(form, columns):
 
 
 def WideStyle(form, controls, wideCss):
-    """The design's layout, for a screen that holds the design's client area
-    and is not worked by touch alone."""
+    """The design's layout, for a viewport that holds the design's client
+    area, where the main pointer is not a finger."""
     number = lambda name: int(Property(form, name, "number"))
     # The design's font height is in pixels at its pixels per inch; a CSS
     # pixel is a 96th of an inch.
@@ -183,8 +184,10 @@ def WideStyle(form, controls, wideCss):
         x, y, w, h = control["rect"]
         rules.append("#ClientArea #%s{left:%dpx;top:%dpx;width:%dpx;height:%dpx}" % (
             control["name"], x, y, w, h))
-    return "@media (min-width:%dpx) and (min-height:%dpx){@media not all and (pointer:coarse){\n%s\n}}" % (
-        width, height, "\n".join(rules))
+    # A finger needs the touch layout: not all and (pointer:coarse) in a
+    # query of its own, since older engines read no "not" inside one.
+    return ("@media (min-width:%dpx) and (min-height:%dpx){@media not all and (pointer:coarse){"
+            "\n%s\n}}" % (width, height, "\n".join(rules)))
 
 
 # What each form of the page allows beside itself: the single file nothing
