@@ -258,20 +258,20 @@ class Browser:
             self.driver.execute_script(
                 "document.execCommand('insertText', false, arguments[0])", text)
 
-    def Requests(self):
-        """The addresses that pages have asked for so far beyond themselves,
-        those the browser then blocked included."""
+    def Requests(self, url):
+        """The addresses that the page at url has asked for so far beyond
+        itself, those the browser then blocked included."""
         if self.engine == "chromium":
             requests = []
             for entry in self.driver.get_log("performance"):
                 message = json.loads(entry["message"])["message"]
                 if message["method"] == "Network.requestWillBeSent":
                     params = message["params"]
-                    if params["request"]["url"] != params.get("documentURL"):
+                    if params.get("documentURL") == url and params["request"]["url"] != url:
                         requests.append(params["request"]["url"])
             return requests
         if self.engine == "firefox":
-            return self.driver.Requests()
+            return [r for r in self.driver.Requests() if r != url]
         raise Unsupported("WebKitWebDriver gives no network log")
 
     def ConsoleErrors(self):
@@ -386,6 +386,9 @@ class FirefoxDriver:
             "ui.useOverlayScrollbars": 1,
             "browser.shell.checkDefaultBrowser": False,
             "datareporting.policy.dataSubmissionEnabled": False,
+            # A page that is left is closed, not kept in the back-forward
+            # cache, where it would still count as an open page of its app.
+            "browser.sessionhistory.max_total_viewers": 0,
         }
         if language:
             prefs["intl.accept_languages"] = language
@@ -496,7 +499,8 @@ class FirefoxDriver:
     # selenium's calls.
 
     def execute_script(self, script, *arguments):
-        return self.CallFunction("function () {\n%s\n}" % script, arguments, False)
+        # As WebDriver's: a promise that the script returns is waited for.
+        return self.CallFunction("function () {\n%s\n}" % script, arguments, True)
 
     def execute_async_script(self, script, *arguments):
         return self.CallFunction(
@@ -558,7 +562,8 @@ class FirefoxDriver:
     def Requests(self):
         self.execute_script("return 0")  # collects what arrived before
         return [e["params"]["request"]["url"] for e in self.events
-                if e["method"] == "network.beforeRequestSent" and not e["params"].get("navigation")]
+                if e["method"] == "network.beforeRequestSent" and not e["params"].get("navigation")
+                and not e["params"]["request"]["url"].startswith("data:")]
 
     def ConsoleErrors(self):
         self.execute_script("return 0")  # collects what arrived before

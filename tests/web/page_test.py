@@ -30,7 +30,9 @@ from selenium.webdriver.common.keys import Keys
 from browser import Browser, Unsupported, WaitFor, ENGINES
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+sys.path.insert(0, os.path.join(SOURCE, "ui"))
 sys.path.insert(0, os.path.join(SOURCE, "ui", "web"))
+from app_icons import ButtonFace  # noqa: E402
 from page_from_design import Controls  # noqa: E402
 
 PAGE = None  # the page under test, from the command line
@@ -254,6 +256,11 @@ class WindowTest(PageTestCase):
         form, controls, tabOrder = Design()
         self.assertEqual(self.driver.title, "Weapon Quorvane")
         self.assertEqual(self.Script("return performance.getEntriesByType('resource').length"), 0)
+        # The design's colours in every engine, black text on its button face.
+        face = ButtonFace(os.path.join(SOURCE, "ui", "unit1.ui"))
+        self.assertEqual(self.Script("var s = getComputedStyle(document.documentElement);"
+                                     "return [s.backgroundColor, s.color]"),
+                         ["rgb(%d, %d, %d)" % face, "rgb(0, 0, 0)"])
         area = self.Element("ClientArea").rect
         self.assertEqual((area["x"], area["y"]), (0, 0))
         for control in controls:
@@ -298,9 +305,6 @@ class WindowTest(PageTestCase):
         for step in range(1, 29):
             self.Keys(Keys.TAB, modifier=Keys.SHIFT)
             self.assertEqual(self.Focused(), CYCLE[(28 - step) % 28])
-        # Ctrl+Tab is not a focus key.
-        self.Keys(Keys.TAB, modifier=Keys.CONTROL)
-        self.assertEqual(self.Focused(), "Edit1")
 
     def test_click_places_the_caret_without_selecting(self):
         self.Keys(Keys.TAB, Keys.TAB, Keys.TAB, Keys.TAB, "12345")
@@ -495,14 +499,21 @@ class WindowTest(PageTestCase):
 
 class BrowserToolsTest(PageTestCase):
     """An English browser on a wide screen, in checks that need more of the
-    driver than WebDriver's own calls: the network and console logs, a
+    driver than WebDriver's own calls (the network and console logs, a
     script run before the page's own, forced colours and the accessibility
-    tree."""
+    tree) or a key that a browser may keep for itself."""
+
+    def test_ctrl_tab_is_not_a_focus_key(self):
+        if ENGINE == "firefox":
+            raise Unsupported("Ctrl+Tab is Firefox's own key for the next tab, and the "
+                              "browser window keeps no focus after it")
+        self.Keys(Keys.TAB, modifier=Keys.CONTROL)
+        self.assertEqual(self.Focused(), "Edit1")
 
     def test_asks_for_nothing_and_logs_no_error(self):
         """The page asked for nothing beyond itself, not even what its policy
         then blocked, and logged no error."""
-        self.assertEqual(self.browser.Requests(), [])
+        self.assertEqual(self.browser.Requests(self.driver.current_url), [])
         self.assertEqual(self.browser.ConsoleErrors(), [])
 
     def test_starts_in_a_browser_without_its_own_base64_decoder(self):
@@ -866,15 +877,16 @@ class CalculationTableTest(PageTestCase):
                 self.assertFalse(self.ReportState()["open"])
 
 
-def Main(arguments):
-    """Runs the test classes named in arguments; the exit status is 1 when a
-    check failed, else 77 (skipped, for CTest) when a check was skipped."""
+def Main(engine, arguments):
+    """Runs the test classes named in arguments in engine; the exit status
+    is 1 when a check failed, else 77 (skipped, for CTest) when a check was
+    skipped."""
     program = unittest.main(argv=[sys.argv[0], "-v"] + arguments, exit=False)
     result = program.result
     if not result.wasSuccessful():
         return 1
     if result.skipped:
-        print("Skipped in %s:" % ENGINE)
+        print("Skipped in %s:" % engine)
         for test, reason in result.skipped:
             print("  %s: %s" % (test.id(), reason))
         return 77
@@ -885,4 +897,4 @@ if __name__ == "__main__":
     PAGE = os.path.abspath(sys.argv[1])
     ENGINE = sys.argv[2]
     assert ENGINE in ENGINES, ENGINE
-    sys.exit(Main(sys.argv[3:]))
+    sys.exit(Main(ENGINE, sys.argv[3:]))

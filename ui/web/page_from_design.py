@@ -156,16 +156,10 @@ TRUETYPE_FONT = "Microsoft Sans Serif"
 
 def FontFamily(form):
     """The design's font first, where the browser can draw it, then its
-    substitute."""
+    substitute: the same family in every layout and engine."""
     fonts = [TRUETYPE_FONT, Property(form, "windowsFontName", "string"),
              Property(form, "fontName", "string")]
     return ",".join('"%s"' % font for font in fonts) + ",sans-serif"
-
-
-def TouchStyle(form, columns):
-    """The design's part of the touch layout (PAGE_CSS): the design's fonts,
-    at that layout's size, and the number of the table's columns."""
-    return "#ClientArea{--columns:%d;font-family:%s}" % (columns, FontFamily(form))
 
 
 def WideStyle(form, controls, wideCss):
@@ -221,16 +215,23 @@ def main():
         return Read(path).replace("</script", "<\\/script")
 
     table, panel, columns = Layout(controls, tabOrder)
-    style = "\n".join([Read(pageCss).strip(), TouchStyle(form, columns),
-                       WideStyle(form, controls, Read(wideCss))])
-    elements = "\n".join('<div class="%s">\n%s\n</div>' % (
-        group, "\n".join(Element(c, kind) for c, kind in members))
+    buttonFace = Property(form, "buttonFaceColor", "string")
+    style = (Read(pageCss).strip().replace("@BUTTON_FACE@", buttonFace)
+             .replace("@FONT_FAMILY@", FontFamily(form)).replace("@COLUMNS@", str(columns))
+             + "
+" + WideStyle(form, controls, Read(wideCss)))
+    elements = "
+".join('<div class="%s">
+%s
+</div>' % (
+        group, "
+".join(Element(c, kind) for c, kind in members))
         for group, members in (("Table", table), ("Panel", panel)))
     page = (Read(template)
             .replace("@TITLE@", html.escape(Property(form, "windowTitle", "string")))
             .replace("@VERSION@", html.escape(version))
             .replace("@APPLICATION_TITLE@", html.escape(ApplicationTitle(entry)))
-            .replace("@THEME@", html.escape(Property(form, "buttonFaceColor", "string")))
+            .replace("@THEME@", html.escape(buttonFace))
             .replace("@STYLE@", style)
             .replace("@MODULE@", Base64(moduleWasm))
             .replace("@CONTROLS@", elements)
