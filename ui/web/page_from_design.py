@@ -218,14 +218,9 @@ def main():
     buttonFace = Property(form, "buttonFaceColor", "string")
     style = (Read(pageCss).strip().replace("@BUTTON_FACE@", buttonFace)
              .replace("@FONT_FAMILY@", FontFamily(form)).replace("@COLUMNS@", str(columns))
-             + "
-" + WideStyle(form, controls, Read(wideCss)))
-    elements = "
-".join('<div class="%s">
-%s
-</div>' % (
-        group, "
-".join(Element(c, kind) for c, kind in members))
+             + "\n" + WideStyle(form, controls, Read(wideCss)))
+    elements = "\n".join('<div class="%s">\n%s\n</div>' % (
+        group, "\n".join(Element(c, kind) for c, kind in members))
         for group, members in (("Table", table), ("Panel", panel)))
     page = (Read(template)
             .replace("@TITLE@", html.escape(Property(form, "windowTitle", "string")))
