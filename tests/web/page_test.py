@@ -649,14 +649,9 @@ def Overlap(a, b):
     return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
 
 
-class PhoneTest(PageTestCase):
-    """A current phone's screen, 390 by 844 CSS pixels, worked by touch:
-    every field, the button and the outputs on the one screen, as a table of
-    the weapons under one heading per column, with nothing beyond the screen
-    either way."""
+class PhoneTestCase(PageTestCase):
+    """The page on a phone's screen of browserOptions["phone"]."""
     browserOptions = {"phone": (390, 844)}
-    # Whether the whole form fits the screen, with no scrolling at all.
-    allAtOnce = True
 
     @classmethod
     def setUpClass(cls):
@@ -700,6 +695,15 @@ class PhoneTest(PageTestCase):
                                                                 "finger"))
         actions.pointer_action.move_to(self.Element(name)).pointer_down().pointer_up()
         actions.perform()
+
+
+class PhoneTest(PhoneTestCase):
+    """A current phone's screen, 390 by 844 CSS pixels, worked by touch:
+    every field, the button and the outputs on the one screen, as a table of
+    the weapons under one heading per column, with nothing beyond the screen
+    either way."""
+    # Whether the whole form fits the screen, with no scrolling at all.
+    allAtOnce = True
 
     def test_no_scrolling_sideways_and_large_targets(self):
         width, height = self.browserOptions["phone"]
@@ -777,15 +781,9 @@ class PhoneTest(PageTestCase):
                     self.assertAlmostEqual(boxes[name][0], headings[label][0], delta=1)
                 rowTop = boxes[names[0]][3]
 
-    def test_accessible_names(self):
-        self.assertEqual(self.AccessibleNames(), DesignedNames())
-
-    def test_a_calculation_by_touch(self):
+    def test_a_calculation_by_tapping(self):
         """Taps into fields, typing and a tap on Calculate; then a report,
         inside the screen, and back."""
-        self.Script("window.pointerTypes = new Set();"
-                    "document.addEventListener('pointerdown', function (event) {"
-                    "  pointerTypes.add(event.pointerType); }, true);")
         for name, text in zip(("Edit22", "Edit23", "Edit24"), WEAPON_1):
             self.Script("arguments[0].scrollIntoView({block: 'nearest'})", self.Element(name))
             self.Tap(name)
@@ -801,10 +799,6 @@ class PhoneTest(PageTestCase):
         self.Tap("ErrorOK")
         self.WaitUntil(lambda: not self.ReportState()["open"], "the report closes")
         self.assertEqual(self.Outputs(), WEAPON_1_OUTPUTS)
-        pointers = self.Script("return Array.from(pointerTypes)")
-        if ENGINE != "chromium" and pointers != ["touch"]:
-            raise Unsupported("the driver makes taps into %s events" % "/".join(pointers))
-        self.assertEqual(pointers, ["touch"])
 
     def test_a_megabyte_is_reported_quickly_and_kept(self):
         ReportOfAMegabyte(self)
@@ -833,16 +827,51 @@ class LandscapePhoneTest(PhoneTest):
             raise Unsupported("the driver presents no touch screen")
 
 
+class PhoneToolsTest(PhoneTestCase):
+    """On the phone's screen, the checks that need more of the driver: taps
+    that arrive as touch, and the accessibility tree."""
+
+    def test_taps_are_touch_events(self):
+        self.Script("window.pointerTypes = new Set();"
+                    "document.addEventListener('pointerdown', function (event) {"
+                    "  pointerTypes.add(event.pointerType); }, true);")
+        self.Tap("Edit1")
+        self.Keys(Keys.BACKSPACE, "7")
+        self.Tap("Edit2")
+        self.Keys(Keys.BACKSPACE, "1")
+        self.Tap("Edit3")
+        self.Keys(Keys.BACKSPACE, "1")
+        self.Tap("Button1")
+        pointers = self.Script("return Array.from(pointerTypes)")
+        if ENGINE != "chromium" and pointers != ["touch"]:
+            raise Unsupported("the driver makes taps into %s events" % "/".join(pointers))
+        self.assertEqual(pointers, ["touch"])
+        self.assertEqual(self.Outputs(), ["7", "70", "210"])
+
+    def test_accessible_names(self):
+        self.assertEqual(self.AccessibleNames(), DesignedNames())
+
+
 class DesignSizeTest(PageTestCase):
     """The page in a frame of exactly the design's client area, and of one
     pixel less either way: the design's layout where it fits, and there to
     the pixel; the touch layout where it does not."""
 
+    def OpenAtSize(self, width, height):
+        """The page in a viewport of width by height CSS pixels: Firefox's
+        own, set over BiDi; elsewhere a frame."""
+        if ENGINE == "firefox":
+            self.driver.Bidi("browsingContext.setViewport", {
+                "context": self.driver.context, "viewport": {"width": width, "height": height}})
+            super().setUp()
+        else:
+            self.OpenInFrame(width, height)
+
     def test_design_size(self):
         _, controls, _ = Design()
         width = max(c["rect"][0] + c["rect"][2] for c in controls)
         height = max(c["rect"][1] + c["rect"][3] for c in controls)
-        self.OpenInFrame(width, height)
+        self.OpenAtSize(width, height)
         self.assertEqual(self.Script("return [innerWidth, innerHeight]"), [width, height])
         for control in controls:
             x, y, w, h = control["rect"]
@@ -856,7 +885,7 @@ class DesignSizeTest(PageTestCase):
                     self.assertEqual(rect, [x, y, w, h])
         for size in ((width - 1, height), (width, height - 1)):
             with self.subTest(size=size):
-                self.OpenInFrame(*size)
+                self.OpenAtSize(*size)
                 self.assertEqual(self.Element("Edit1").value_of_css_property("height"), "44px")
                 self.assertLessEqual(self.Script("return document.documentElement.scrollWidth"),
                                      size[0])
