@@ -733,7 +733,8 @@ class PhoneTest(PhoneTestCase):
         if self.allAtOnce:
             self.AssertInView(CYCLE)
             self.assertEqual(self.Script(
-                "var root = document.documentElement, table = Edit1.parentNode;"
+                "var root = document.documentElement,"
+                "    table = document.getElementById('Edit1').parentNode;"
                 "return [root.scrollHeight - root.clientHeight, "
                 "        table.scrollHeight - table.clientHeight]"), [0, 0])
         before, _ = self.Boxes(outputs)
@@ -750,8 +751,7 @@ class PhoneTest(PhoneTestCase):
 
     def test_a_table_of_the_weapons(self):
         """One row for each weapon, led by its heading, and one column for
-        each quantity, under its heading, which shows once, at the top.
-        Screen readers keep each field's own name."""
+        each quantity, under its heading, which shows once, at the top."""
         _, controls, _ = Design()
         byName = {c["name"]: c for c in controls}
         shown = self.Script("return Array.from(document.querySelectorAll('#ClientArea *'))"
