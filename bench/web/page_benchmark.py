@@ -123,7 +123,9 @@ def AppFigures(driver, appFolder, rounds):
         # The blank page registers its worker as the app does.
         register = index[index.rindex("<script>"):index.rindex("</script>") + len("</script>")]
         with open(os.path.join(blank, "index.html"), "w", encoding="utf-8") as out:
-            out.write(BLANK % register)
+            # The worker's build name takes the version that the page carries.
+            out.write((BLANK % register).replace(
+                "<head>", '<head><meta name="version" content="blank">', 1))
         WriteWorker(os.path.join(SOURCE, "ui", "web", "service_worker.js"), blank)
         firstApp, firstBlank, cachedApp, cachedBlank = [], [], [], []
         for round in range(rounds + 1):

@@ -473,6 +473,10 @@ class FirefoxDriver:
         kind, value = remote["type"], remote.get("value")
         if kind in ("undefined", "null"):
             return None
+        if value is None:
+            # An object beyond the depth serialised, or one that BiDi does
+            # not serialise (a service worker, a window): its description.
+            return remote
         if kind in ("string", "boolean"):
             return value
         if kind == "number":

@@ -602,7 +602,10 @@ def ReportOfAMegabyte(test):
         new MutationObserver(function () {
           pressTimes.open = performance.now();
         }).observe(document.getElementById('ErrorReport'), {attributes: true});""")
-    ActionChains(test.driver).click(test.Element("Button1")).perform()
+    # A pointer action aims only inside the viewport (Firefox holds to that).
+    button = test.Element("Button1")
+    test.Script("arguments[0].scrollIntoView({block: 'nearest'})", button)
+    ActionChains(test.driver).click(button).perform()
     test.WaitUntil(lambda: test.ReportState()["open"], "the report opens", timeout=10)
     times = test.Script("return pressTimes")
     test.assertLess(times["open"] - times["click"], 2000)
