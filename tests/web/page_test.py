@@ -20,11 +20,14 @@ import xml.etree.ElementTree as ElementTree
 
 from PIL import Image
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions import interaction
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.pointer_input import PointerInput
+from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from browser import Browser, Unsupported, ENGINES
+from browser import Browser, Unsupported, WaitFor, ENGINES
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 sys.path.insert(0, os.path.join(SOURCE, "ui"))
@@ -76,6 +79,37 @@ def WorkedCalculations():
     return rows
 
 
+def OpenInFrame(browser, page, width, height):
+    """Opens page in a frame of width by height CSS pixels at the top left
+    corner of a page of its own, goes into the frame and waits until the page
+    is ready. The frame is clicked before the page loads into it: WebKit
+    gives the focus to an element in a frame only once the frame has had a
+    click."""
+    if browser.engine == "firefox":
+        raise Unsupported("the driver for Firefox here goes into no frame")
+    driver = browser.driver
+    driver.switch_to.default_content()
+    host = os.path.join(os.path.dirname(browser.Open(page)), "frame.html")
+    with open(host, "w", encoding="utf-8") as out:
+        out.write('<!DOCTYPE html><body style="margin:0"><iframe style="display:block;'
+                  'border:0;width:%dpx;height:%dpx"></iframe>' % (width, height))
+    driver.get("file://" + host)
+    actions = ActionBuilder(driver)
+    actions.pointer_action.move_to_location(1, 1).click()
+    actions.perform()
+    driver.execute_script("document.querySelector('iframe').src = arguments[0]",
+                          os.path.basename(page))
+    driver.switch_to.frame(0)
+
+    def Ready():
+        try:
+            return driver.execute_script("return location.protocol == 'file:' && "
+                                         "performance.getEntriesByName('quorvane-ready').length")
+        except WebDriverException:
+            return False  # between the blank document and the page
+    WaitFor(Ready, "the page to be ready in the frame", timeout=5)
+
+
 class PageTestCase(unittest.TestCase):
     """One browser for the class; each test opens the page anew."""
     browserOptions = {}
@@ -91,8 +125,14 @@ class PageTestCase(unittest.TestCase):
 
     def setUp(self):
         self.browser.Open(PAGE)
+        self.WaitUntilReady()
+
+    def WaitUntilReady(self):
         self.WaitUntil(lambda: self.Script("return performance.getEntriesByName("
                                            "'quorvane-ready').length") == 1, "the page is ready")
+
+    def OpenInFrame(self, width, height):
+        OpenInFrame(self.browser, PAGE, width, height)
 
     def WaitUntil(self, condition, what, timeout=5):
         deadline = time.monotonic() + timeout
@@ -607,73 +647,251 @@ class GermanBrowserTest(PageTestCase):
         self.assertEqual(self.ReportState()["text"], "'12.5' ist kein gültiger Gleitkommawert.")
 
 
-class PhoneTest(PageTestCase):
-    """A phone's viewport of 360 by 740 CSS pixels: one column, nothing
-    beyond the width, every control large enough to touch, field text large
-    enough that the browser does not zoom."""
-    browserOptions = {"phone": (360, 740)}
+def Overlap(a, b):
+    """Whether the boxes a and b, each [left, top, right, bottom], overlap."""
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
 
-    def test_one_column_within_the_width(self):
-        self.assertEqual(self.Script("return window.innerWidth"), 360)
-        self.assertLessEqual(self.Script("return document.documentElement.scrollWidth"), 360)
-        _, controls, _ = Design()
-        shown = self.Shown()
-        lastBottom = 0
-        for name, element in shown:
-            rect = element.rect
-            with self.subTest(name or element.text):
-                self.assertGreaterEqual(rect["x"], 0)
-                self.assertLessEqual(rect["x"] + rect["width"], 360)
-                self.assertGreaterEqual(rect["width"], 24)
-                self.assertGreaterEqual(rect["height"], 24)
-                self.assertGreaterEqual(rect["y"], lastBottom)
-                lastBottom = rect["y"] + rect["height"]
-                if element.tag_name == "input":
-                    self.assertGreaterEqual(
-                        float(element.value_of_css_property("font-size")[:-2]), 16)
-        # Every control of the design is shown, in tab order.
-        self.assertEqual(sorted(name for name, _ in shown if name),
-                         sorted(c["name"] for c in controls))
-        self.assertEqual([name for name, _ in shown if name in CYCLE], CYCLE)
 
-    def test_every_weapon_field_has_its_column_caption(self):
-        """On a wide screen the column headings stand over the weapon table;
-        in one column each weapon field has its column's caption just above
-        it, and no caption shows twice. Screen readers keep the fields' own
-        names and meet no copy of a caption."""
-        shown = self.Shown()
-        names = [name for name, _ in shown]
-        previousField = -1
-        for n in range(1, 25):
-            name = "Edit%d" % n
+class PhoneTestCase(PageTestCase):
+    """The page on a phone's screen of browserOptions["phone"]."""
+    browserOptions = {"phone": (390, 844)}
+
+    @classmethod
+    def setUpClass(cls):
+        # WebKitGTK's window is never narrower than 447 pixels, and its
+        # driver emulates no phone: there the page stands in a frame of the
+        # phone's size in a larger window, worked with a mouse.
+        cls.framed = ENGINE == "webkit"
+        cls.browser = Browser(ENGINE, **({} if cls.framed else cls.browserOptions))
+        cls.driver = cls.browser.driver
+        if cls.framed:
+            width, height = cls.browserOptions["phone"]
+            cls.driver.set_window_size(width + 256, height + 156)
+
+    def setUp(self):
+        if self.framed:
+            self.OpenInFrame(*self.browserOptions["phone"])
+        else:
+            super().setUp()
+
+    def Boxes(self, names):
+        """The box of each element named, in the viewport, as [left, top,
+        right, bottom]; and the viewport's size."""
+        return self.Script("""
+            var boxes = {};
+            arguments[0].forEach(function (name) {
+              var r = document.getElementById(name).getBoundingClientRect();
+              boxes[name] = [r.left, r.top, r.right, r.bottom];
+            });
+            var root = document.documentElement;
+            return [boxes, [root.clientWidth, root.clientHeight]];""", names)
+
+    def AssertInView(self, names):
+        boxes, (width, height) = self.Boxes(names)
+        for name, (left, top, right, bottom) in boxes.items():
+            self.assertTrue(0 <= left and right <= width and 0 <= top and bottom <= height,
+                            (name, boxes[name], width, height))
+
+    def Tap(self, name):
+        """A finger's tap in the middle of the element named."""
+        actions = ActionBuilder(self.driver, mouse=PointerInput(interaction.POINTER_TOUCH,
+                                                                "finger"))
+        actions.pointer_action.move_to(self.Element(name)).pointer_down().pointer_up()
+        actions.perform()
+
+
+class PhoneTest(PhoneTestCase):
+    """A current phone's screen, 390 by 844 CSS pixels, worked by touch:
+    every field, the button and the outputs on the one screen, as a table of
+    the weapons under one heading per column, with nothing beyond the screen
+    either way."""
+    # Whether the whole form fits the screen, with no scrolling at all.
+    allAtOnce = True
+
+    def test_no_scrolling_sideways_and_large_targets(self):
+        width, height = self.browserOptions["phone"]
+        self.assertEqual(self.Script("return [innerWidth, innerHeight]"), [width, height])
+        self.assertLessEqual(self.Script("return document.documentElement.scrollWidth"), width)
+        self.assertLessEqual(self.Script("return document.body.scrollWidth"), width)
+        boxes, _ = self.Boxes(CYCLE)
+        for name in CYCLE:
+            left, top, right, bottom = boxes[name]
             with self.subTest(name):
-                index = names.index(name)
-                caption, field = shown[index - 1][1], shown[index][1]
-                self.assertEqual(caption.text, COLUMNS[(n - 1) % 3])
-                gap = field.rect["y"] - (caption.rect["y"] + caption.rect["height"])
-                self.assertTrue(0 <= gap <= 8, gap)
-                between = [element.text for _, element in shown[previousField + 1:index]]
-                self.assertEqual(len(between), len(set(between)), between)
-                previousField = index
-        self.assertEqual(self.AccessibleNames(), DesignedNames())
-        _, controls, _ = Design()
-        designed = {c["name"] for c in controls}
-        added = [i for i, name in enumerate(self.Script(
-            "return Array.from(document.getElementById('ClientArea').children, e => e.id)"))
-            if name not in designed]
-        for node in self.AccessibilityNodes(
-                "document.getElementById('ClientArea').children[%d]" % i for i in added):
-            self.assertTrue(node is None or node.get("ignored"), node)
+                self.assertGreaterEqual(right - left, 44)
+                self.assertGreaterEqual(bottom - top, 44)
+                self.assertGreaterEqual(
+                    float(self.Element(name).value_of_css_property("font-size")[:-2]), 16)
+        # The design's fonts, as in the window's layout.
+        fonts = self.Element("Edit1").value_of_css_property("font-family").split(",")
+        self.assertEqual([font.strip(' "') for font in fonts],
+                         ["Microsoft Sans Serif", "MS Sans Serif", "DejaVu Sans Condensed",
+                          "sans-serif"])
 
-    def test_taps_calculate(self):
-        self.TypeFields(WEAPON_1)
-        button = self.Element("Button1")
-        self.Script("arguments[0].scrollIntoView()", button)
-        button.click()
+    def test_the_outputs_and_the_button_in_view(self):
+        """All of it at once where the screen holds it; otherwise the outputs
+        and the button stay in view while the table scrolls, and every field
+        that the focus reaches is shown whole, clear of them."""
+        outputs = ["Edit25", "Edit26", "Edit27", "Button1"]
+        self.AssertInView(outputs)
+        if self.allAtOnce:
+            self.AssertInView(CYCLE)
+            self.assertEqual(self.Script(
+                "var root = document.documentElement,"
+                "    table = document.getElementById('Edit1').parentNode;"
+                "return [root.scrollHeight - root.clientHeight, "
+                "        table.scrollHeight - table.clientHeight]"), [0, 0])
+        before, _ = self.Boxes(outputs)
+        for name in CYCLE[1:] + CYCLE[:1]:
+            self.Keys(Keys.TAB)
+            with self.subTest(name):
+                self.assertEqual(self.Focused(), name)
+                self.AssertInView([name])
+                boxes, _ = self.Boxes([name] + outputs)
+                if name not in outputs:
+                    for output in outputs:
+                        self.assertFalse(Overlap(boxes[name], boxes[output]), (name, output))
+                self.assertEqual({output: boxes[output] for output in outputs}, before)
+
+    def test_a_table_of_the_weapons(self):
+        """One row for each weapon, led by its heading, and one column for
+        each quantity, under its heading, which shows once, at the top."""
+        _, controls, _ = Design()
+        byName = {c["name"]: c for c in controls}
+        shown = self.Script("return Array.from(document.querySelectorAll('#ClientArea *'))"
+                            ".filter(e => e.getClientRects().length).map(e => e.textContent)")
+        for column in COLUMNS:
+            self.assertEqual(shown.count(column), 1, column)
+        headings, _ = self.Boxes(["Label1", "Label2", "Label3"])
+        headingsBottom = max(box[3] for box in headings.values())
+        rowTop = headingsBottom
+        for row in range(8):
+            heading = next(c["name"] for c in controls if c["text"] == "Weapon %d" % (row + 1))
+            self.assertEqual(shown.count(byName[heading]["text"]), 1)
+            names = ["Edit%d" % (3 * row + column) for column in (1, 2, 3)]
+            boxes, _ = self.Boxes([heading] + names)
+            with self.subTest(heading):
+                # The row: its heading to the left of its fields, beside
+                # them, below the row before.
+                top = boxes[names[0]][1]
+                self.assertGreaterEqual(top, rowTop)
+                for name in names:
+                    self.assertEqual(boxes[name][1], top)
+                self.assertLessEqual(boxes[heading][2], boxes[names[0]][0])
+                self.assertTrue(top <= boxes[heading][1] and boxes[heading][3] <= top + 44)
+                # The columns: each field under its heading, which starts
+                # where the field does.
+                for name, label in zip(names, ("Label1", "Label2", "Label3")):
+                    self.assertAlmostEqual(boxes[name][0], headings[label][0], delta=1)
+                rowTop = boxes[names[0]][3]
+
+    def test_a_calculation_by_tapping(self):
+        """Taps into fields, typing and a tap on Calculate; then a report,
+        inside the screen, and back."""
+        for name, text in zip(("Edit22", "Edit23", "Edit24"), WEAPON_1):
+            self.Script("arguments[0].scrollIntoView({block: 'nearest'})", self.Element(name))
+            self.Tap(name)
+            self.assertEqual(self.Focused(), name)
+            self.Keys(Keys.BACKSPACE, text)
+        self.Tap("Button1")
+        self.assertEqual(self.Outputs(), WEAPON_1_OUTPUTS)
+        self.Tap("Edit24")
+        self.Keys(Keys.BACKSPACE * 4, "abc")
+        self.Tap("Button1")
+        self.WaitUntil(lambda: self.ReportState()["open"], "the report opens")
+        self.AssertInView(["ErrorReport", "ErrorOK"])
+        self.Tap("ErrorOK")
+        self.WaitUntil(lambda: not self.ReportState()["open"], "the report closes")
         self.assertEqual(self.Outputs(), WEAPON_1_OUTPUTS)
 
     def test_a_megabyte_is_reported_quickly_and_kept(self):
         ReportOfAMegabyte(self)
+
+
+class SmallPhoneTest(PhoneTest):
+    """An older, smaller phone's screen, 360 by 640 CSS pixels."""
+    browserOptions = {"phone": (360, 640)}
+    allAtOnce = False
+
+
+class LandscapePhoneTest(PhoneTest):
+    """A phone turned on its side, 844 by 390 CSS pixels: wide enough for the
+    window's design, but worked by touch, the weapons beside the outputs and
+    the button."""
+    browserOptions = {"phone": (844, 390)}
+    allAtOnce = False
+
+    def setUp(self):
+        super().setUp()
+        # A screen this size worked with a mouse holds the design's layout.
+        coarse = self.Script("return matchMedia('(pointer: coarse)').matches")
+        if ENGINE == "chromium":
+            self.assertTrue(coarse)
+        elif not coarse:
+            raise Unsupported("the driver presents no touch screen")
+
+
+class PhoneToolsTest(PhoneTestCase):
+    """On the phone's screen, the checks that need more of the driver: taps
+    that arrive as touch, and the accessibility tree."""
+
+    def test_taps_are_touch_events(self):
+        self.Script("window.pointerTypes = new Set();"
+                    "document.addEventListener('pointerdown', function (event) {"
+                    "  pointerTypes.add(event.pointerType); }, true);")
+        self.Tap("Edit1")
+        self.Keys(Keys.BACKSPACE, "7")
+        self.Tap("Edit2")
+        self.Keys(Keys.BACKSPACE, "1")
+        self.Tap("Edit3")
+        self.Keys(Keys.BACKSPACE, "1")
+        self.Tap("Button1")
+        pointers = self.Script("return Array.from(pointerTypes)")
+        if ENGINE != "chromium" and pointers != ["touch"]:
+            raise Unsupported("the driver makes taps into %s events" % "/".join(pointers))
+        self.assertEqual(pointers, ["touch"])
+        self.assertEqual(self.Outputs(), ["7", "70", "210"])
+
+    def test_accessible_names(self):
+        self.assertEqual(self.AccessibleNames(), DesignedNames())
+
+
+class DesignSizeTest(PageTestCase):
+    """The page in a frame of exactly the design's client area, and of one
+    pixel less either way: the design's layout where it fits, and there to
+    the pixel; the touch layout where it does not."""
+
+    def OpenAtSize(self, width, height):
+        """The page in a viewport of width by height CSS pixels: Firefox's
+        own, set over BiDi; elsewhere a frame."""
+        if ENGINE == "firefox":
+            self.driver.Bidi("browsingContext.setViewport", {
+                "context": self.driver.context, "viewport": {"width": width, "height": height}})
+            super().setUp()
+        else:
+            self.OpenInFrame(width, height)
+
+    def test_design_size(self):
+        _, controls, _ = Design()
+        width = max(c["rect"][0] + c["rect"][2] for c in controls)
+        height = max(c["rect"][1] + c["rect"][3] for c in controls)
+        self.OpenAtSize(width, height)
+        self.assertEqual(self.Script("return [innerWidth, innerHeight]"), [width, height])
+        for control in controls:
+            x, y, w, h = control["rect"]
+            rect = self.Script("var r = arguments[0].getBoundingClientRect();"
+                               "return [r.x, r.y, r.width, r.height]",
+                               self.Element(control["name"]))
+            with self.subTest(control["name"]):
+                if control["kind"] == "QLabel":
+                    self.assertEqual(rect[:2], [x, y])
+                else:
+                    self.assertEqual(rect, [x, y, w, h])
+        for size in ((width - 1, height), (width, height - 1)):
+            with self.subTest(size=size):
+                self.OpenAtSize(*size)
+                self.assertEqual(self.Element("Edit1").value_of_css_property("height"), "44px")
+                self.assertLessEqual(self.Script("return document.documentElement.scrollWidth"),
+                                     size[0])
 
 
 class CalculationTableTest(PageTestCase):
