@@ -15,7 +15,6 @@ import unittest
 
 import app_test
 from app_test import AppTestCase
-from browser import Browser
 
 SINGLE = None  # the single file under test, from the command line
 
@@ -83,6 +82,10 @@ class PolicyTestCase(AppTestCase):
 
     def setUp(self):
         super().setUp()
+        # The listener must be there before the page's first element: a
+        # violation while the page is parsed is reported at once and never
+        # again. Chromium runs it through DevTools, as app_test does; WebDriver
+        # BiDi's preload scripts do the same in other engines.
         self.Cdp("Page.addScriptToEvaluateOnNewDocument", {"source": WATCH_VIOLATIONS})
 
     def Violations(self):
