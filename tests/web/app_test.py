@@ -54,7 +54,9 @@ def Digests(folder):
 class AppTestCase(unittest.TestCase):
     """A browser and a server of the test's own. The server's root holds the
     app in the folder app/ and a page outside the app's scope, outside.html,
-    copied into a fresh folder for each test."""
+    copied into a fresh folder for each test. The server sends serverHeaders
+    with every file of the app."""
+    serverHeaders = ()
 
     def setUp(self):
         self.root = tempfile.mkdtemp(prefix="quorvane-app-")
@@ -63,7 +65,7 @@ class AppTestCase(unittest.TestCase):
         shutil.copytree(APP, self.app)
         with open(os.path.join(self.root, "outside.html"), "w", encoding="utf-8") as out:
             out.write("<!DOCTYPE html><title>Outside</title>\n")
-        self.server = Server(self.root)
+        self.server = Server(self.root, self.serverHeaders, "/app/")
         self.addCleanup(self.server.Stop)
         self.UseBrowser()
         self.appUrl = self.server.url + "app/"

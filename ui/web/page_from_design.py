@@ -24,8 +24,10 @@ The single file asks for no other file: its favicon (FAVICON_PNG) is inside
 it. The app's page differs only in its head and its last script: it links
 the manifest and the icons beside it, its policy allows exactly those and
 the service worker from its own origin, and APP_START_JS registers the
-worker. Both carry the program's VERSION in their head, where a reader of
-the file finds which release it is.
+worker. Each form's Content-Security-Policy allows its own inline scripts
+and styles by their hashes and nothing else inline (page_policy.py). Both
+carry the program's VERSION in their head, where a reader of the file finds
+which release it is.
 """
 import base64
 import html
@@ -34,6 +36,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from design_reader import ApplicationTitle, Property, Rect  # noqa: E402
+from page_policy import Policy, PolicyError  # noqa: E402
 
 import xml.etree.ElementTree as ElementTree  # noqa: E402
 
@@ -184,13 +187,12 @@ def WideStyle(form, controls, wideCss):
             "\n%s\n}}" % (width, height, "\n".join(rules)))
 
 
-# What each form of the page allows beside itself: the single file nothing
-# but its own inline parts; the app also its manifest, its icons and its
-# service worker, from its own origin only.
-POLICY = ("default-src 'none'; script-src 'unsafe-inline' 'wasm-unsafe-eval';"
-          " style-src 'unsafe-inline'; img-src %s")
-APP_POLICY = POLICY % "'self'; manifest-src 'self'; worker-src 'self'"
-SINGLE_POLICY = POLICY % "data:"
+# What each form of the page loads beside itself, which its policy allows
+# with its inline parts: the single file nothing but its favicon, inside it;
+# the app also its manifest, its icons and its service worker, from its own
+# origin only.
+SINGLE_SOURCES = ["img-src data:"]
+APP_SOURCES = ["img-src 'self'", "manifest-src 'self'", "worker-src 'self'"]
 APP_LINKS = ('<link rel="manifest" href="manifest.webmanifest">\n'
              '<link rel="icon" type="image/png" href="icon-32.png">\n'
              '<link rel="apple-touch-icon" href="icon-192.png">')
@@ -232,16 +234,22 @@ def main():
             .replace("@CONTROLS@", elements)
             .replace("@SCRIPT@", Script(runtimeJs)))
     forms = [
-        (singleOutput, SINGLE_POLICY,
+        (singleOutput, SINGLE_SOURCES,
          '<link rel="icon" type="image/png" href="data:image/png;base64,%s">' % Base64(favicon),
          ""),
-        (appOutput, APP_POLICY, APP_LINKS, "<script>%s</script>" % Script(appStartJs).strip()),
+        (appOutput, APP_SOURCES, APP_LINKS, "<script>%s</script>" % Script(appStartJs).strip()),
     ]
-    for output, policy, links, appScript in forms:
+    for output, sources, links, appScript in forms:
+        # The policy hashes the inline parts of this form as written.
+        text = (page.replace("@LINKS@", links)
+                .replace("@APP_SCRIPT@\n", appScript + "\n" if appScript else ""))
+        try:
+            policy = Policy(text.replace("@POLICY@", ""), sources)
+        except PolicyError as error:
+            sys.exit("page_from_design.py: %s: %s" % (output, error))
         os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
         with open(output, "w", encoding="utf-8") as out:
-            out.write(page.replace("@POLICY@", policy).replace("@LINKS@", links)
-                      .replace("@APP_SCRIPT@\n", appScript + "\n" if appScript else ""))
+            out.write(text.replace("@POLICY@", policy))
 
 
 if __name__ == "__main__":
