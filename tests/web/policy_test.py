@@ -1,20 +1,23 @@
 #!/usr/bin/python3
-"""The page's Content-Security-Policy in headless Chromium: the page as built,
-in both forms, starts, reports and calculates with no violation; scripts and
-styles added to it after the build do not take effect, each blocked with one
-violation; the web app served with the headers of its build (_headers) still
-installs, works offline and cannot be framed.
+"""The page's Content-Security-Policy in a browser engine (chromium, firefox
+or webkit): the page as built, in both forms, starts, reports and calculates
+with no violation; scripts and styles added to it after the build do not take
+effect, each blocked with one violation; the web app served with the headers
+of its build (_headers) still installs, works offline and cannot be framed.
+A check that the engine or its driver cannot perform is skipped with its
+reason (exit status 77 for CTest); the rest of the test still runs.
 
-usage: policy_test.py SINGLE_HTML APP_FOLDER HEADERS_FOLDER [TEST_CLASS ...]
+usage: policy_test.py SINGLE_HTML APP_FOLDER HEADERS_FOLDER ENGINE [TEST_CLASS ...]
 """
 import os
 import re
 import sys
 import tempfile
-import unittest
 
 import app_test
 from app_test import AppTestCase
+from browser import ENGINES, Unsupported
+from page_test import Main
 
 SINGLE = None  # the single file under test, from the command line
 
@@ -34,7 +37,7 @@ INJECTED = [
     ('<script>document.documentElement.dataset.injected = "script";</script>',
      "script-src-elem inline",
      "return document.documentElement.dataset.injected === 'script'"),
-    ('<details open ontoggle="document.documentElement.dataset.toggled = \'handler\'">'
+    ('<details id="InjectedDetails" open ontoggle="document.documentElement.dataset.toggled = \'handler\'">'
      '<summary>injected</summary></details>',
      "script-src-attr inline",
      "return document.documentElement.dataset.toggled === 'handler'"),
@@ -78,18 +81,54 @@ def ReadHeaders(folder):
 
 class PolicyTestCase(AppTestCase):
     """A browser and a server of the test's own (app_test), which collects
-    the policy's violations in every page it opens."""
+    the policy's violations in every page it opens where the engine lets it.
+    What the engine cannot check is noted as the test goes on, and
+    SkipWhatWasNotChecked, last in each test, reports it as a skip."""
 
     def setUp(self):
         super().setUp()
+        self.unchecked = []
         # The listener must be there before the page's first element: a
         # violation while the page is parsed is reported at once and never
-        # again. Chromium runs it through DevTools, as app_test does; WebDriver
-        # BiDi's preload scripts do the same in other engines.
-        self.Cdp("Page.addScriptToEvaluateOnNewDocument", {"source": WATCH_VIOLATIONS})
+        # again. Chromium runs it through DevTools, Firefox as a WebDriver
+        # BiDi preload script; WebKitWebDriver has no way to.
+        try:
+            self.browser.AddScriptOnNewDocument(WATCH_VIOLATIONS)
+            self.watching = True
+        except Unsupported as reason:
+            self.watching = False
+            self.notWatching = "the violations reported were not counted: %s" % reason
+
+    def IfSupported(self, check):
+        """Runs check, or notes why the engine cannot."""
+        try:
+            check()
+        except Unsupported as reason:
+            self.unchecked.append(str(reason))
 
     def Violations(self):
         return self.Script("return window.policyViolations")
+
+    def AssertViolations(self, expected):
+        """The page reported the violations expected, in any order: waits
+        until as many have come, as they are reported a moment later."""
+        if not self.watching:
+            self.unchecked.append(self.notWatching)
+            return
+        if expected:
+            self.WaitUntil(lambda: len(self.Violations()) >= len(expected),
+                           "each violation is reported")
+        self.assertEqual(sorted(self.Violations()), sorted(expected))
+
+    def AssertManifestAndInstallable(self):
+        def Check():
+            self.assertEqual(self.Cdp("Page.getAppManifest")["errors"], [])
+            self.assertEqual(self.Cdp("Page.getInstallabilityErrors")["installabilityErrors"], [])
+        self.IfSupported(Check)
+
+    def SkipWhatWasNotChecked(self):
+        if self.unchecked:
+            raise Unsupported("; ".join(dict.fromkeys(self.unchecked)))
 
     def OpenSingle(self, path):
         self.browser.Open(path)
@@ -117,15 +156,16 @@ class BuiltPageTest(PolicyTestCase):
         self.assertEqual(self.Script(
             "return document.querySelector('link[rel=icon]').href.slice(0, 22)"),
             "data:image/png;base64,")
-        self.assertEqual(self.Violations(), [])
+        self.AssertViolations([])
+        self.SkipWhatWasNotChecked()
 
     def test_app_with_its_worker_manifest_and_icons(self):
         self.OpenApp()
         self.WaitUntilActive()
         self.UseReportAndCalculate()
-        self.assertEqual(self.Cdp("Page.getAppManifest")["errors"], [])
-        self.assertEqual(self.Cdp("Page.getInstallabilityErrors")["installabilityErrors"], [])
-        self.assertEqual(self.Violations(), [])
+        self.AssertManifestAndInstallable()
+        self.AssertViolations([])
+        self.SkipWhatWasNotChecked()
 
 
 class InjectionTest(PolicyTestCase):
@@ -141,11 +181,17 @@ class InjectionTest(PolicyTestCase):
         self.WaitUntil(lambda: all(self.Script(check) for check in checks),
                        "every injected part took effect")
         load(True)
-        self.WaitUntil(lambda: len(self.Violations()) >= len(INJECTED),
-                       "each injected part is reported")
-        self.assertEqual(sorted(self.Violations()), sorted(v for _, v, _ in INJECTED))
+        self.AssertViolations([v for _, v, _ in INJECTED])
+        # The handler gets one more toggle event, which comes after the one
+        # of the page's start: when it has come, the handler had its chance.
+        self.AsyncScript("""
+            var done = arguments[arguments.length - 1];
+            var details = document.getElementById('InjectedDetails');
+            details.addEventListener('toggle', function () { done(); });
+            details.open = false;""")
         self.assertEqual([self.Script(check) for check in checks], [False] * len(checks))
         self.assertEqual(self.Calculates(), ["37.5", "375", "1125"])
+        self.SkipWhatWasNotChecked()
 
     def test_single_file(self):
         with open(SINGLE, encoding="utf-8") as source:
@@ -177,13 +223,18 @@ class InjectionTest(PolicyTestCase):
 
     def test_script_added_by_the_page_after_start_up(self):
         self.OpenSingle(SINGLE)
+        if not self.watching:
+            # A violation after start-up comes to a listener added now.
+            self.Script(WATCH_VIOLATIONS)
+            self.watching = True
         self.Script("""
             var script = document.createElement('script');
             script.textContent = 'document.documentElement.dataset.injected = "script";';
             document.body.appendChild(script);""")
-        self.WaitUntil(self.Violations, "the script is reported")
-        self.assertEqual(self.Violations(), ["script-src-elem inline"])
+        # An inline script runs, if at all, as it is added.
         self.assertIsNone(self.Script("return document.documentElement.dataset.injected"))
+        self.AssertViolations(["script-src-elem inline"])
+        self.SkipWhatWasNotChecked()
 
 
 class HostedAppTest(PolicyTestCase):
@@ -194,9 +245,8 @@ class HostedAppTest(PolicyTestCase):
     def test_installs_and_works_offline(self):
         self.OpenApp()
         self.WaitUntilActive()
-        self.assertEqual(self.Cdp("Page.getAppManifest")["errors"], [])
-        self.assertEqual(self.Cdp("Page.getInstallabilityErrors")["installabilityErrors"], [])
-        self.assertEqual(self.Violations(), [])
+        self.AssertManifestAndInstallable()
+        self.AssertViolations([])
 
         # A page of the same host, served without the app's headers, frames
         # it: the browser shows an error page in the frame instead.
@@ -211,19 +261,20 @@ class HostedAppTest(PolicyTestCase):
             "var d = document.querySelector('iframe').contentDocument;"
             "return d && d.title"))
 
-        self.Cdp("Network.enable")
-        self.Cdp("Network.emulateNetworkConditions", {
-            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        # No network: the app's server is gone.
         self.server.Stop()
         self.OpenApp()
         self.assertTrue(self.Script("return navigator.serviceWorker.controller !== null"))
         self.assertEqual(self.Calculates(), ["37.5", "375", "1125"])
-        self.assertEqual(self.Cdp("Page.getAppManifest")["errors"], [])
-        self.assertEqual(self.Violations(), [])
+        self.IfSupported(lambda: self.assertEqual(self.Cdp("Page.getAppManifest")["errors"], []))
+        self.AssertViolations([])
+        self.SkipWhatWasNotChecked()
 
 
 if __name__ == "__main__":
     SINGLE = os.path.abspath(sys.argv[1])
     app_test.APP = os.path.abspath(sys.argv[2])
     HostedAppTest.serverHeaders = ReadHeaders(sys.argv[3])
-    unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[4:])
+    app_test.ENGINE = sys.argv[4]
+    assert app_test.ENGINE in ENGINES, app_test.ENGINE
+    sys.exit(Main(app_test.ENGINE, sys.argv[5:]))
