@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds the page and the web app (preset web) and measures them in Debian's
-# headless Chromium: the page's start-up beside a blank page's, one press of
-# Calculate and the file's size; the app's first visit and its start from the
-# service worker's cache beside a blank page kept the same way. Writes the
-# figures into docs/web.md.
+# Builds the page and the web app (preset web) and measures them in each
+# browser engine (headless Chromium, Firefox ESR, WebKitGTK): the page's
+# start-up beside a blank page's in the same engine, one press of Calculate
+# and the file's size; the app's first visit and its start from the service
+# worker's cache beside a blank page kept the same way. Writes the figures
+# into docs/web.md.
 #
-#   bash scripts/bench-web.sh [ROUNDS]   (page loads of each kind, default 15)
+#   bash scripts/bench-web.sh [ROUNDS [ENGINE ...]]   (page loads of each
+#   kind, default 15; engines chromium, firefox, webkit, default all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

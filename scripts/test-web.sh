@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The browser: the core, its whole test suite and the page compiled to
 # WebAssembly with Emscripten (preset web), then every test: the core's suite
-# under Node.js with the same digits as the other builds, and the page driven
-# in Debian's headless Chromium.
+# under Node.js with the same digits as the other builds, and the page and
+# the web app driven in three browser engines: Chromium, Firefox ESR and
+# WebKitGTK.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

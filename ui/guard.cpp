@@ -23,22 +23,4 @@ std::optional<std::string> CurrentErrorMessage() {
   }
 }
 
-bool Guard(const std::function<void()>& action,
-           const std::function<void(const std::string& message)>& report) noexcept {
-  try {
-    action();
-    return true;
-  } catch (...) {
-    try {
-      if (const std::optional<std::string> message = CurrentErrorMessage()) {
-        report(*message);
-      }
-    } catch (...) {
-      // Nothing is left to report with: an error of the report itself (out of
-      // memory for its text, say) is dropped rather than ending the program.
-    }
-    return false;
-  }
-}
-
 }  // namespace quorvane::ui

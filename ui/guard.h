@@ -2,9 +2,9 @@
 // around its start-up: what an error shows and which errors show nothing.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace quorvane::ui {
 
@@ -19,7 +19,28 @@ std::optional<std::string> CurrentErrorMessage();
 // on: it is handed to report with its message (unless it is an EAbort), and
 // an exception from report itself is dropped. Returns whether action ran to
 // its end.
-bool Guard(const std::function<void()>& action,
-           const std::function<void(const std::string& message)>& report) noexcept;
+//
+// Action and report are called directly, never through a function pointer
+// or std::function: WebKit's WebAssembly interpreter does not catch an
+// exception that is thrown through an indirect call inside a try block, so
+// in the page an error reached the guard only as a direct call.
+template <class Action, class Report>
+bool Guard(Action&& action, Report&& report) noexcept {
+  try {
+    std::forward<Action>(action)();
+    return true;
+  } catch (...) {
+    try {
+      if (const std::optional<std::string> message = CurrentErrorMessage()) {
+        std::forward<Report>(report)(*message);
+      }
+    } catch (...) {
+      // Nothing is left to report with: an error of the report itself (out
+      // of memory for its text, say) is dropped rather than ending the
+      // program.
+    }
+    return false;
+  }
+}
 
 }  // namespace quorvane::ui

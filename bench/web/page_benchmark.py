@@ -1,9 +1,11 @@
 #!/usr/bin/python3
-"""Measures the page quorvane.html in Debian's headless Chromium and writes
-the figures into a Markdown file, between the lines "<!-- figures -->" and
-"<!-- /figures -->".
+"""Measures the page quorvane.html in each browser engine (headless Chromium,
+Firefox ESR and WebKitGTK, as the tests drive them) and writes the figures
+into a Markdown file, between the lines "<!-- figures -->" and
+"<!-- /figures -->". Every ratio is against a blank page in the same engine
+in the same run.
 
-usage: page_benchmark.py PAGE_HTML APP_FOLDER MARKDOWN [ROUNDS]
+usage: page_benchmark.py PAGE_HTML APP_FOLDER MARKDOWN [ROUNDS [ENGINE ...]]
 
 - Start-up: the time from navigation start until the page marks itself
   ready ("quorvane-ready", the focus in Edit1), beside the load of a blank
@@ -30,7 +32,7 @@ SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 sys.path.insert(0, os.path.join(SOURCE, "tests", "web"))
 sys.path.insert(0, os.path.join(SOURCE, "ui", "web"))
 from app_folder import WriteWorker  # noqa: E402
-from browser import Browser  # noqa: E402
+from browser import Browser, ENGINES  # noqa: E402
 from web_server import Server  # noqa: E402
 
 BLANK = ("<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
@@ -99,6 +101,13 @@ ACTIVE = ("return navigator.serviceWorker.getRegistration().then(function (r) {"
 CACHED_LOAD = "return navigator.serviceWorker.controller !== null && " + LOAD[len("return "):]
 
 
+def ClearCache(driver):
+    """Empties Chromium's HTTP cache; in the other engines each round's new
+    origin (a new port) already finds nothing cached."""
+    if hasattr(driver, "execute_cdp_cmd"):
+        driver.execute_cdp_cmd("Network.clearBrowserCache", {})
+
+
 def AppFigures(driver, appFolder, rounds):
     """The app's and a blank page's first visits, each round on a new origin
     with the browser's cache emptied, and their starts from their service
@@ -114,16 +123,18 @@ def AppFigures(driver, appFolder, rounds):
         # The blank page registers its worker as the app does.
         register = index[index.rindex("<script>"):index.rindex("</script>") + len("</script>")]
         with open(os.path.join(blank, "index.html"), "w", encoding="utf-8") as out:
-            out.write(BLANK % register)
+            # The worker's build name takes the version that the page carries.
+            out.write((BLANK % register).replace(
+                "<head>", '<head><meta name="version" content="blank">', 1))
         WriteWorker(os.path.join(SOURCE, "ui", "web", "service_worker.js"), blank)
         firstApp, firstBlank, cachedApp, cachedBlank = [], [], [], []
         for round in range(rounds + 1):
             server = Server(root)
             try:
-                driver.execute_cdp_cmd("Network.clearBrowserCache", {})
+                ClearCache(driver)
                 driver.get(server.url + "blank/")
                 firstBlank.append(WaitFor(driver, LOAD, "the blank page's load"))
-                driver.execute_cdp_cmd("Network.clearBrowserCache", {})
+                ClearCache(driver)
                 driver.get(server.url + "app/")
                 firstApp.append(WaitFor(driver, READY, "the app's ready mark"))
                 if round < rounds:
@@ -148,60 +159,72 @@ def AppFigures(driver, appFolder, rounds):
         shutil.rmtree(root, ignore_errors=True)
 
 
-def main():
-    page, appFolder, markdown = sys.argv[1:4]
-    rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 15
-    browser = Browser()
+def Measure(engine, page, appFolder, rounds):
+    """The figures of one engine, by name."""
+    browser = Browser(engine)
     try:
         driver = browser.driver
         copy = browser.Open(page)
         blank = os.path.join(os.path.dirname(copy), "blank.html")
         with open(blank, "w", encoding="utf-8") as out:
-            out.write("<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
-                      "<title>Blank</title></head><body></body></html>\n")
+            out.write(BLANK % "")
         blankLoads, readies, pageLoads = [], [], []
         for _ in range(rounds):
             driver.get("file://" + blank)
-            blankLoads.append(driver.execute_script(
-                "return performance.getEntriesByType('navigation')[0].loadEventEnd"))
+            blankLoads.append(WaitFor(driver, LOAD, "the blank page's load"))
             driver.get("file://" + copy)
-            ready, load = driver.execute_script(
-                "return [performance.getEntriesByName('quorvane-ready')[0].startTime,"
-                " performance.getEntriesByType('navigation')[0].loadEventEnd]")
-            readies.append(ready)
-            pageLoads.append(load)
+            readies.append(WaitFor(driver, READY, "the page's ready mark"))
+            pageLoads.append(WaitFor(driver, LOAD, "the page's load"))
         times = driver.execute_script(PRESS_TIMES, TYPICAL_FORM, PRESSES)
         firstApp, firstBlank, cachedApp, cachedBlank = AppFigures(driver, appFolder, rounds)
     finally:
         browser.Quit()
+    blankLoad, ready = Median(blankLoads), Median(readies)
+    return {"blank": blankLoad, "ready": ready, "load": Median(pageLoads),
+            "readyRatio": ready / blankLoad, "press": times["press"], "module": times["module"],
+            "changedField": times["changedField"], "firstApp": firstApp,
+            "firstBlank": firstBlank, "cachedApp": cachedApp, "cachedBlank": cachedBlank,
+            "cachedRatio": cachedApp / cachedBlank}
+
+
+NAMES = {"chromium": "Chromium", "firefox": "Firefox ESR", "webkit": "WebKitGTK"}
+ROWS = [
+    ("Blank page: navigation start to load end", "blank", "%.1f ms"),
+    ("Quorvane: navigation start to `quorvane-ready`", "ready", "%.1f ms"),
+    ("Quorvane: navigation start to load end", "load", "%.1f ms"),
+    ("Ready time over the blank page's load", "readyRatio", "%.2f"),
+    ("One press of Calculate (click event to the three outputs)", "press", "%.1f µs"),
+    ("The module's part of it (`Button1Click` on texts it holds)", "module", "%.1f µs"),
+    ("A press with one changed field to send", "changedField", "%.1f µs"),
+    ("Web app, first visit: navigation start to `quorvane-ready`", "firstApp", "%.1f ms"),
+    ("Blank page, first visit: navigation start to load end", "firstBlank", "%.1f ms"),
+    ("Web app from the service worker's cache: navigation start to `quorvane-ready`",
+     "cachedApp", "%.1f ms"),
+    ("Blank page from its service worker's cache: navigation start to load end",
+     "cachedBlank", "%.1f ms"),
+    ("The app's ready time over the blank page's load, both from the cache", "cachedRatio",
+     "%.2f"),
+]
+
+
+def main():
+    page, appFolder, markdown = sys.argv[1:4]
+    rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 15
+    engines = sys.argv[5:] or list(ENGINES)
+    measured = {engine: Measure(engine, page, appFolder, rounds) for engine in engines}
 
     size = os.path.getsize(page)
-    blankLoad, ready, pageLoad = Median(blankLoads), Median(readies), Median(pageLoads)
     figures = [
-        "Measured by `bash scripts/bench-web.sh` in Debian's headless Chromium (%d loads of"
-        " each page, medians; %d presses per figure):" % (rounds, PRESSES),
+        "Measured by `bash scripts/bench-web.sh` in each engine as the tests drive it (%d loads"
+        " of each page, medians; %d presses per figure); `quorvane.html` is %d bytes"
+        " (%.1f KiB):" % (rounds, PRESSES, size, size / 1024),
         "",
-        "| Figure | Value |",
-        "| --- | --- |",
-        "| File size of `quorvane.html` | %d bytes (%.1f KiB) |" % (size, size / 1024),
-        "| Blank page: navigation start to load end | %.1f ms |" % blankLoad,
-        "| Quorvane: navigation start to `quorvane-ready` | %.1f ms |" % ready,
-        "| Quorvane: navigation start to load end | %.1f ms |" % pageLoad,
-        "| Ready time over the blank page's load | %.2f |" % (ready / blankLoad),
-        "| One press of Calculate (click event to the three outputs) | %.1f µs |"
-        % times["press"],
-        "| The module's part of it (`Button1Click` on texts it holds) | %.1f µs |"
-        % times["module"],
-        "| A press with one changed field to send | %.1f µs |" % times["changedField"],
-        "| Web app, first visit: navigation start to `quorvane-ready` | %.1f ms |" % firstApp,
-        "| Blank page, first visit: navigation start to load end | %.1f ms |" % firstBlank,
-        "| Web app from the service worker's cache: navigation start to `quorvane-ready`"
-        " | %.1f ms |" % cachedApp,
-        "| Blank page from its service worker's cache: navigation start to load end"
-        " | %.1f ms |" % cachedBlank,
-        "| The app's ready time over the blank page's load, both from the cache | %.2f |"
-        % (cachedApp / cachedBlank),
+        "| Figure | " + " | ".join(NAMES[e] for e in engines) + " |",
+        "| --- |" + " --- |" * len(engines),
     ]
+    for label, key, form in ROWS:
+        figures.append("| %s | %s |" % (label, " | ".join(form % measured[e][key]
+                                                            for e in engines)))
     with open(markdown, encoding="utf-8") as source:
         text = source.read()
     head, rest = text.split("<!-- figures -->\n", 1)

@@ -1,11 +1,13 @@
 #!/usr/bin/python3
-"""The web app (the folder that package-web.sh writes as dist/web) in headless
-Chromium, served by a web server of each test's own on 127.0.0.1: it can be
-installed, it starts without network after the first visit, a new build on
-the host takes over whole at the next start, and a start that fails is
-reported with the form disabled.
+"""The web app (the folder that package-web.sh writes as dist/web) in a
+browser engine (chromium, firefox or webkit), served by a web server of each
+test's own on 127.0.0.1: it can be installed, it starts without network after
+the first visit, a new build on the host takes over whole at the next start,
+and a start that fails is reported with the form disabled. A check that the
+engine or its driver cannot perform is skipped with its reason (exit status
+77 for CTest).
 
-usage: app_test.py APP_FOLDER SINGLE_HTML [TEST_CLASS ...]
+usage: app_test.py APP_FOLDER SINGLE_HTML ENGINE [TEST_CLASS ...]
 """
 import base64
 import hashlib
@@ -20,7 +22,8 @@ import unittest
 
 from PIL import Image
 
-from browser import Browser
+from browser import Browser, ENGINES, Unsupported
+from page_test import Main
 from web_server import Server
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -32,6 +35,7 @@ from xpm_reader import ReadXpm  # noqa: E402
 
 APP = None  # the app's folder under test, from the command line
 SINGLE = None  # the single file of the same build
+ENGINE = None  # the browser engine, from the command line
 WORKER_JS = os.path.join(SOURCE, "ui", "web", "service_worker.js")
 
 CONTROLS = ["Edit%d" % n for n in range(1, 28)] + ["Button1"]
@@ -50,7 +54,9 @@ def Digests(folder):
 class AppTestCase(unittest.TestCase):
     """A browser and a server of the test's own. The server's root holds the
     app in the folder app/ and a page outside the app's scope, outside.html,
-    copied into a fresh folder for each test."""
+    copied into a fresh folder for each test. The server sends serverHeaders
+    with every file of the app."""
+    serverHeaders = ()
 
     def setUp(self):
         self.root = tempfile.mkdtemp(prefix="quorvane-app-")
@@ -59,12 +65,16 @@ class AppTestCase(unittest.TestCase):
         shutil.copytree(APP, self.app)
         with open(os.path.join(self.root, "outside.html"), "w", encoding="utf-8") as out:
             out.write("<!DOCTYPE html><title>Outside</title>\n")
-        self.server = Server(self.root)
+        self.server = Server(self.root, self.serverHeaders, "/app/")
         self.addCleanup(self.server.Stop)
-        self.browser = Browser()
+        self.UseBrowser()
+        self.appUrl = self.server.url + "app/"
+
+    def UseBrowser(self, **options):
+        """A browser of the engine under test, with options, from now on."""
+        self.browser = Browser(ENGINE, **options)
         self.addCleanup(self.browser.Quit)
         self.driver = self.browser.driver
-        self.appUrl = self.server.url + "app/"
 
     def WaitUntil(self, condition, what, timeout=30):
         deadline = time.monotonic() + timeout
@@ -84,6 +94,9 @@ class AppTestCase(unittest.TestCase):
         return self.driver.execute_async_script(script, *arguments)
 
     def Cdp(self, command, parameters=None):
+        if ENGINE != "chromium":
+            raise Unsupported("only Chromium's driver shows how the browser read the manifest "
+                              "and whether it can install the app")
         return self.driver.execute_cdp_cmd(command, parameters or {})
 
     def Ready(self):
@@ -156,6 +169,15 @@ class InstallTest(AppTestCase):
     """The manifest, the icons and the installability, as the browser sees
     them."""
 
+    def test_links_its_manifest_and_icon_and_runs_its_worker(self):
+        self.OpenApp()
+        self.WaitUntilActive()
+        self.assertEqual(self.driver.title, "Weapon Quorvane")
+        self.assertEqual(self.Script(
+            "return [document.querySelector('link[rel=manifest]').href,"
+            "        document.querySelector('link[rel=icon]').href]"),
+            [self.appUrl + "manifest.webmanifest", self.appUrl + "icon-32.png"])
+
     def test_installable(self):
         self.Cdp("Page.addScriptToEvaluateOnNewDocument", {"source": """
             window.policyViolations = [];
@@ -164,7 +186,6 @@ class InstallTest(AppTestCase):
             });"""})
         self.OpenApp()
         self.WaitUntilActive()
-        self.assertEqual(self.driver.title, "Weapon Quorvane")
         manifest = self.Cdp("Page.getAppManifest")
         self.assertEqual(manifest["url"], self.appUrl + "manifest.webmanifest")
         self.assertEqual(manifest["errors"], [])
@@ -178,8 +199,6 @@ class InstallTest(AppTestCase):
         # The policy let the manifest, the worker and the icons through, and
         # nothing was blocked.
         self.assertEqual(self.Script("return policyViolations"), [])
-        self.assertEqual(self.Script(
-            "return document.querySelector('link[rel=icon]').href"), self.appUrl + "icon-32.png")
 
     def test_icons_are_the_program_icon_scaled_sharp(self):
         """Each icon is mainicon.xpm scaled by a whole number, centred on the
@@ -228,17 +247,21 @@ class OfflineTest(AppTestCase):
     def test_starts_without_network_after_the_first_visit(self):
         self.OpenApp()
         self.WaitUntilActive()
-        self.Cdp("Network.enable")
-        self.Cdp("Network.emulateNetworkConditions", {
-            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        # No network: the app's server is gone.
         self.server.Stop()
         self.driver.refresh()
         self.WaitUntil(self.Ready, "the page is ready offline")
         self.assertTrue(self.Script("return navigator.serviceWorker.controller !== null"))
         self.assertEqual(self.Script("return document.activeElement.id"), "Edit1")
         self.assertEqual(self.Calculates(), ["37.5", "375", "1125"])
-        # The manifest and the icons come from the cache too.
-        self.assertEqual(self.Cdp("Page.getAppManifest")["errors"], [])
+        # The manifest and the icons come from the worker's cache too.
+        self.assertEqual(self.AsyncScript("""
+            var done = arguments[arguments.length - 1];
+            Promise.all(arguments[0].map(function (path) {
+              return caches.match(path).then(function (response) { return !!response; });
+            })).then(done);""", [self.appUrl + name for name in
+                                 ("manifest.webmanifest", "icon-192.png", "icon-512.png")]),
+            [True, True, True])
 
 
 class UpdateTest(AppTestCase):
@@ -282,6 +305,16 @@ class UpdateTest(AppTestCase):
                                                        "installing": None},
                        "the new build is active")
         self.OpenApp()
+        # WebKitGTK shows the old page once more at this start, from its
+        # memory cache past the worker (the navigation transfers nothing and
+        # the old build's cache is already gone); the start after it runs the
+        # new build. The rest is checked, then the test reports the
+        # difference as a skip.
+        webKitShowedTheOldPage = ENGINE == "webkit" and self.Script(
+            "return document.querySelector('meta[name=test-build]') === null")
+        if webKitShowedTheOldPage:
+            self.driver.refresh()
+            self.WaitUntil(self.Ready, "the page is ready")
         self.assertEqual(self.Script(
             "return document.querySelector('meta[name=test-build]').content"), "2")
         self.assertEqual(self.Calculates(), ["37.5", "375", "1125"])
@@ -290,6 +323,10 @@ class UpdateTest(AppTestCase):
         ((name, entries),) = self.Caches().items()
         self.assertEqual(name, newBuild + " " + self.appUrl)
         self.assertEqual(entries, {k: v for k, v in newDigests.items() if k != "service-worker.js"})
+        if webKitShowedTheOldPage:
+            raise Unsupported("WebKitGTK showed the old build's page once more at the first "
+                              "start after the new build took over (from its memory cache); "
+                              "the start after that ran the new build whole")
 
 
 class StartFailureTest(AppTestCase):
@@ -310,24 +347,21 @@ class StartFailureTest(AppTestCase):
             {"caption": "Quorvane", "text": message, "modal": True, "focused": "ErrorOK",
              "enabled": [], "ready": 0})
 
-    def test_failures(self):
-        noWebAssembly = ("Dieser Browser führt kein WebAssembly aus. Das Programm kann nicht "
-                         "starten.")
-        cases = [
-            ("no WebAssembly", "delete window.WebAssembly;", noWebAssembly),
-            ("too little memory",
-             "WebAssembly.Instance = function () {"
-             "  throw new RangeError('WebAssembly.Instance(): Out of memory'); };",
-             "Zu wenig Arbeitsspeicher. Das Programm kann nicht starten."),
-        ]
-        for name, script, message in cases:
-            with self.subTest(name):
-                injected = self.Cdp("Page.addScriptToEvaluateOnNewDocument", {"source": script})
-                try:
-                    self.driver.get(self.appUrl)
-                    self.ExpectFailure(message)
-                finally:
-                    self.Cdp("Page.removeScriptToEvaluateOnNewDocument", injected)
+    def test_without_webassembly(self):
+        self.UseBrowser(webAssembly=False)
+        self.driver.get(self.appUrl)
+        self.ExpectFailure("Dieser Browser führt kein WebAssembly aus. Das Programm kann nicht "
+                           "starten.")
+
+    def test_too_little_memory(self):
+        injected = self.browser.AddScriptOnNewDocument(
+            "WebAssembly.Instance = function () {"
+            "  throw new RangeError('WebAssembly.Instance(): Out of memory'); };")
+        try:
+            self.driver.get(self.appUrl)
+            self.ExpectFailure("Zu wenig Arbeitsspeicher. Das Programm kann nicht starten.")
+        finally:
+            self.browser.RemoveScriptOnNewDocument(injected)
 
     def test_a_damaged_module(self):
         index = os.path.join(self.app, "index.html")
@@ -341,7 +375,7 @@ class StartFailureTest(AppTestCase):
         self.ExpectFailure("Das Programm ist beschädigt und kann nicht starten.")
 
     def test_without_javascript_the_page_says_so_and_offers_no_form(self):
-        self.Cdp("Emulation.setScriptExecutionDisabled", {"value": True})
+        self.UseBrowser(javaScript=False)
         self.driver.get(self.appUrl)
         notice = self.driver.find_element("id", "NoScript")
         self.assertTrue(notice.is_displayed())
@@ -352,4 +386,6 @@ class StartFailureTest(AppTestCase):
 
 if __name__ == "__main__":
     APP, SINGLE = (os.path.abspath(path) for path in sys.argv[1:3])
-    unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[3:])
+    ENGINE = sys.argv[3]
+    assert ENGINE in ENGINES, ENGINE
+    sys.exit(Main(ENGINE, sys.argv[4:]))

@@ -1,13 +1,16 @@
 #!/usr/bin/python3
-"""The page quorvane.html in headless Chromium, driven through real key and
-mouse events: its design, the focus and keys, the calculation, the error
-report, the browser's language, a phone's screen and the accessible names.
+"""The page quorvane.html in a browser engine (chromium, firefox or webkit),
+driven through real key and mouse events: its design, the focus and keys,
+the calculation, the error report, the browser's language, a phone's screen
+and the accessible names. A check that the engine or its driver cannot
+perform is skipped with its reason; the run then exits with 77, which CTest
+counts as skipped.
 
-usage: page_test.py PAGE_HTML [TEST_CLASS ...]
+usage: page_test.py PAGE_HTML ENGINE [TEST_CLASS ...]
 """
 import collections
+import contextlib
 import io
-import json
 import os
 import re
 import sys
@@ -17,20 +20,30 @@ import xml.etree.ElementTree as ElementTree
 
 from PIL import Image
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions import interaction
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.pointer_input import PointerInput
+from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from browser import Browser
+from browser import Browser, Unsupported, WaitFor, ENGINES
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+sys.path.insert(0, os.path.join(SOURCE, "ui"))
 sys.path.insert(0, os.path.join(SOURCE, "ui", "web"))
+from app_icons import ButtonFace  # noqa: E402
 from page_from_design import Controls  # noqa: E402
 
 PAGE = None  # the page under test, from the command line
+ENGINE = None  # the browser engine, from the command line
 
 CYCLE = ["Edit%d" % n for n in range(1, 28)] + ["Button1"]
 WEAPON_1 = ("100", "2", "0.75")
 WEAPON_1_OUTPUTS = ["37.5", "375", "1125"]
+# WebKit keeps at most this many characters in a text field and drops the
+# rest of a longer paste; no page can raise it.
+WEBKIT_FIELD_LENGTH = 524288
 # The weapon table's column headings, left to right.
 COLUMNS = ("Damage dealt", "Reload time", "Hit chance")
 
@@ -66,13 +79,44 @@ def WorkedCalculations():
     return rows
 
 
+def OpenInFrame(browser, page, width, height):
+    """Opens page in a frame of width by height CSS pixels at the top left
+    corner of a page of its own, goes into the frame and waits until the page
+    is ready. The frame is clicked before the page loads into it: WebKit
+    gives the focus to an element in a frame only once the frame has had a
+    click."""
+    if browser.engine == "firefox":
+        raise Unsupported("the driver for Firefox here goes into no frame")
+    driver = browser.driver
+    driver.switch_to.default_content()
+    host = os.path.join(os.path.dirname(browser.Open(page)), "frame.html")
+    with open(host, "w", encoding="utf-8") as out:
+        out.write('<!DOCTYPE html><body style="margin:0"><iframe style="display:block;'
+                  'border:0;width:%dpx;height:%dpx"></iframe>' % (width, height))
+    driver.get("file://" + host)
+    actions = ActionBuilder(driver)
+    actions.pointer_action.move_to_location(1, 1).click()
+    actions.perform()
+    driver.execute_script("document.querySelector('iframe').src = arguments[0]",
+                          os.path.basename(page))
+    driver.switch_to.frame(0)
+
+    def Ready():
+        try:
+            return driver.execute_script("return location.protocol == 'file:' && "
+                                         "performance.getEntriesByName('quorvane-ready').length")
+        except WebDriverException:
+            return False  # between the blank document and the page
+    WaitFor(Ready, "the page to be ready in the frame", timeout=5)
+
+
 class PageTestCase(unittest.TestCase):
     """One browser for the class; each test opens the page anew."""
     browserOptions = {}
 
     @classmethod
     def setUpClass(cls):
-        cls.browser = Browser(**cls.browserOptions)
+        cls.browser = Browser(ENGINE, **cls.browserOptions)
         cls.driver = cls.browser.driver
 
     @classmethod
@@ -81,8 +125,14 @@ class PageTestCase(unittest.TestCase):
 
     def setUp(self):
         self.browser.Open(PAGE)
+        self.WaitUntilReady()
+
+    def WaitUntilReady(self):
         self.WaitUntil(lambda: self.Script("return performance.getEntriesByName("
                                            "'quorvane-ready').length") == 1, "the page is ready")
+
+    def OpenInFrame(self, width, height):
+        OpenInFrame(self.browser, PAGE, width, height)
 
     def WaitUntil(self, condition, what, timeout=5):
         deadline = time.monotonic() + timeout
@@ -121,6 +171,17 @@ class PageTestCase(unittest.TestCase):
             actions.key_up(modifier)
         actions.perform()
 
+    def ClickAt(self, name):
+        """A mouse click at the centre of element name's place, on whatever
+        is there: WebKit's driver refuses to aim at an element that a modal
+        box has made inert."""
+        x, y = self.Script("var r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                           "return [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)]",
+                           name)
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(x, y).click()
+        actions.perform()
+
     def Replace(self, name, text):
         """Clicks into field name, selects its whole text and types text."""
         self.Element(name).click()
@@ -155,11 +216,13 @@ class PageTestCase(unittest.TestCase):
 
     def InsertText(self, text):
         """Puts text where the caret is, as a paste or an input method does."""
-        self.driver.execute_cdp_cmd("Input.insertText", {"text": text})
+        self.browser.InsertText(text)
 
     def AccessibilityNodes(self, expressions):
         """The node in the browser's accessibility tree of the element that
         each JavaScript expression gives; None where the tree has none."""
+        if ENGINE != "chromium":
+            raise Unsupported("only Chromium's driver shows the accessibility tree")
         nodes = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
         byNode = {n.get("backendDOMNodeId"): n for n in nodes}
         found = []
@@ -172,7 +235,9 @@ class PageTestCase(unittest.TestCase):
 
     def AccessibleNames(self):
         """The name of each control in the cycle, from the browser's
-        accessibility tree."""
+        accessibility tree (WebDriver's computed label in WebKit)."""
+        if ENGINE == "webkit":
+            return {name: self.Element(name).accessible_name for name in CYCLE}
         nodes = self.AccessibilityNodes("document.getElementById('%s')" % name for name in CYCLE)
         return {name: node.get("name", {}).get("value") if node else None
                 for name, node in zip(CYCLE, nodes)}
@@ -191,6 +256,11 @@ class WindowTest(PageTestCase):
         form, controls, tabOrder = Design()
         self.assertEqual(self.driver.title, "Weapon Quorvane")
         self.assertEqual(self.Script("return performance.getEntriesByType('resource').length"), 0)
+        # The design's colours in every engine, black text on its button face.
+        face = ButtonFace(os.path.join(SOURCE, "ui", "unit1.ui"))
+        self.assertEqual(self.Script("var s = getComputedStyle(document.documentElement);"
+                                     "return [s.backgroundColor, s.color]"),
+                         ["rgb(%d, %d, %d)" % face, "rgb(0, 0, 0)"])
         area = self.Element("ClientArea").rect
         self.assertEqual((area["x"], area["y"]), (0, 0))
         for control in controls:
@@ -217,17 +287,6 @@ class WindowTest(PageTestCase):
         self.assertEqual([font.strip(' "') for font in fonts],
                          ["Microsoft Sans Serif", "MS Sans Serif", "DejaVu Sans Condensed",
                           "sans-serif"])
-        # The page asked for nothing beyond itself.
-        url = self.driver.current_url
-        requests = []
-        for entry in self.driver.get_log("performance"):
-            message = json.loads(entry["message"])["message"]
-            if message["method"] == "Network.requestWillBeSent":
-                params = message["params"]
-                if params.get("documentURL") == url and params["request"]["url"] != url:
-                    requests.append(params["request"]["url"])
-        self.assertEqual(requests, [])
-        self.assertEqual([e for e in self.driver.get_log("browser") if e["level"] == "SEVERE"], [])
 
     def test_start_up_selects_edit1(self):
         self.assertEqual(self.Focused(), "Edit1")
@@ -246,9 +305,6 @@ class WindowTest(PageTestCase):
         for step in range(1, 29):
             self.Keys(Keys.TAB, modifier=Keys.SHIFT)
             self.assertEqual(self.Focused(), CYCLE[(28 - step) % 28])
-        # Ctrl+Tab is not a focus key.
-        self.Keys(Keys.TAB, modifier=Keys.CONTROL)
-        self.assertEqual(self.Focused(), "Edit1")
 
     def test_click_places_the_caret_without_selecting(self):
         self.Keys(Keys.TAB, Keys.TAB, Keys.TAB, Keys.TAB, "12345")
@@ -321,19 +377,6 @@ class WindowTest(PageTestCase):
         self.Keys(Keys.TAB, Keys.TAB, Keys.SPACE)
         self.assertEqual(self.Value("Edit26"), "500")
 
-    def test_starts_in_a_browser_without_its_own_base64_decoder(self):
-        injected = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
-            "source": "delete Uint8Array.fromBase64"})
-        try:
-            self.setUp()
-        finally:
-            self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", injected)
-        self.assertIsNone(self.Script("return Uint8Array.fromBase64"))
-        self.assertEqual(self.Focused(), "Edit1")
-        self.TypeFields(WEAPON_1)
-        self.Element("Button1").click()
-        self.assertEqual(self.Outputs(), WEAPON_1_OUTPUTS)
-
     def test_press_released_outside_the_button_does_not_calculate(self):
         self.TypeFields(WEAPON_1)
         ActionChains(self.driver).click_and_hold(self.Element("Button1")).move_by_offset(
@@ -360,7 +403,7 @@ class WindowTest(PageTestCase):
         # While the report is up nothing reaches the fields, and the focus
         # stays on OK.
         self.Keys("5", Keys.TAB)
-        ActionChains(self.driver).move_to_element(self.Element("Edit9")).click().perform()
+        self.ClickAt("Edit9")
         self.Keys(Keys.TAB, modifier=Keys.SHIFT)
         self.assertEqual(self.Focused(), "ErrorOK")
         self.assertEqual(self.AllTexts(), before)
@@ -454,40 +497,90 @@ class WindowTest(PageTestCase):
                        "the report closes")
         self.assertEqual(Look(), default)
 
+class BrowserToolsTest(PageTestCase):
+    """An English browser on a wide screen, in checks that need more of the
+    driver than WebDriver's own calls (the network and console logs, a
+    script run before the page's own, forced colours and the accessibility
+    tree) or a key that a browser may keep for itself."""
+
+    def test_ctrl_tab_is_not_a_focus_key(self):
+        if ENGINE == "firefox":
+            raise Unsupported("Ctrl+Tab is Firefox's own key for the next tab, and the "
+                              "browser window keeps no focus after it")
+        self.Keys(Keys.TAB, modifier=Keys.CONTROL)
+        self.assertEqual(self.Focused(), "Edit1")
+
+    def test_asks_for_nothing_and_logs_no_error(self):
+        """The page asked for nothing beyond itself, not even what its policy
+        then blocked, and logged no error."""
+        self.assertEqual(self.browser.Requests(self.driver.current_url), [])
+        self.assertEqual(self.browser.ConsoleErrors(), [])
+
+    def test_starts_in_a_browser_without_its_own_base64_decoder(self):
+        injected = self.browser.AddScriptOnNewDocument("delete Uint8Array.fromBase64")
+        try:
+            self.setUp()
+        finally:
+            self.browser.RemoveScriptOnNewDocument(injected)
+        self.assertIsNone(self.Script("return Uint8Array.fromBase64"))
+        self.assertEqual(self.Focused(), "Edit1")
+        self.TypeFields(WEAPON_1)
+        self.Element("Button1").click()
+        self.assertEqual(self.Outputs(), WEAPON_1_OUTPUTS)
+
     def test_the_report_caption_shows_in_forced_colours(self):
         """In forced colours (high contrast), light or dark, the caption's
         letters stand out from what is drawn behind them."""
-        self.Replace("Edit1", "abc")
-        self.Element("Button1").click()
-        self.WaitUntil(lambda: self.ReportState()["open"], "the report opens")
+        for scheme in ("light", "dark"):
+            with self.subTest(scheme), self.ForcedColours(scheme):
+                self.Replace("Edit1", "abc")
+                self.Element("Button1").click()
+                self.WaitUntil(lambda: self.ReportState()["open"], "the report opens")
+                self.assertTrue(self.Script("return matchMedia('(forced-colors: active)')"
+                                            ".matches"))
+                caption = self.Element("ErrorCaption")
+                self.assertEqual(caption.text, "Quorvane")
+                image = Image.open(io.BytesIO(caption.screenshot_as_png)).convert("RGB")
+                # The text's own box within the caption's, less a pixel
+                # or two at its edges, which may be blended.
+                box = self.Script("""
+                    var caption = document.getElementById('ErrorCaption');
+                    var range = document.createRange();
+                    range.selectNodeContents(caption);
+                    var t = range.getBoundingClientRect(), c = caption.getBoundingClientRect();
+                    return [t.left - c.left + 2, t.top - c.top + 2, t.right - c.left - 2,
+                            t.bottom - c.top - 2];""")
+                text = image.crop(tuple(round(v) for v in box))
+                colours = collections.Counter(text.getdata())
+                behind = colours.most_common(1)[0][0]
+                letters = sum(n for colour, n in colours.items()
+                              if sum(abs(a - b) for a, b in zip(colour, behind)) > 192)
+                self.assertGreater(letters, 50, (behind, colours.most_common(4)))
+
+    @contextlib.contextmanager
+    def ForcedColours(self, scheme):
+        """The page opened anew in forced colours of scheme: emulated in
+        Chromium, in a browser of its own in Firefox, whose profile sets
+        them."""
+        if ENGINE == "chromium":
+            self.browser.ForcedColours(scheme)
+            try:
+                self.setUp()
+                yield
+            finally:
+                self.browser.ForcedColours(None)
+            return
+        if ENGINE == "webkit":
+            raise Unsupported("WebKitGTK has no forced colours (high contrast) to switch on")
+        wide = self.browser
+        self.browser = Browser(ENGINE, forcedColours=scheme)
+        self.driver = self.browser.driver
         try:
-            for scheme in ("light", "dark"):
-                with self.subTest(scheme):
-                    self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
-                        {"name": "forced-colors", "value": "active"},
-                        {"name": "prefers-color-scheme", "value": scheme}]})
-                    self.assertTrue(self.Script("return matchMedia('(forced-colors: active)')"
-                                                ".matches"))
-                    caption = self.Element("ErrorCaption")
-                    self.assertEqual(caption.text, "Quorvane")
-                    image = Image.open(io.BytesIO(caption.screenshot_as_png)).convert("RGB")
-                    # The text's own box within the caption's, less a pixel
-                    # or two at its edges, which may be blended.
-                    box = self.Script("""
-                        var caption = document.getElementById('ErrorCaption');
-                        var range = document.createRange();
-                        range.selectNodeContents(caption);
-                        var t = range.getBoundingClientRect(), c = caption.getBoundingClientRect();
-                        return [t.left - c.left + 2, t.top - c.top + 2, t.right - c.left - 2,
-                                t.bottom - c.top - 2];""")
-                    text = image.crop(tuple(round(v) for v in box))
-                    colours = collections.Counter(text.getdata())
-                    behind = colours.most_common(1)[0][0]
-                    letters = sum(n for colour, n in colours.items()
-                                  if sum(abs(a - b) for a, b in zip(colour, behind)) > 192)
-                    self.assertGreater(letters, 50, (behind, colours.most_common(4)))
+            self.setUp()
+            yield
         finally:
-            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+            self.browser.Quit()
+            self.browser, self.driver = wide, wide.driver
 
     def test_accessible_names(self):
         self.assertEqual(self.AccessibleNames(), DesignedNames())
@@ -509,7 +602,10 @@ def ReportOfAMegabyte(test):
         new MutationObserver(function () {
           pressTimes.open = performance.now();
         }).observe(document.getElementById('ErrorReport'), {attributes: true});""")
-    ActionChains(test.driver).click(test.Element("Button1")).perform()
+    # A pointer action aims only inside the viewport (Firefox holds to that).
+    button = test.Element("Button1")
+    test.Script("arguments[0].scrollIntoView({block: 'nearest'})", button)
+    ActionChains(test.driver).click(button).perform()
     test.WaitUntil(lambda: test.ReportState()["open"], "the report opens", timeout=10)
     times = test.Script("return pressTimes")
     test.assertLess(times["open"] - times["click"], 2000)
@@ -530,7 +626,7 @@ def ReportOfAMegabyte(test):
     test.WaitUntil(lambda: not test.ReportState()["open"] and test.Focused() == "Button1",
                    "the report closes", timeout=10)
     test.assertEqual(test.Script("return document.getElementById('Edit1').value.length"),
-                     len(text))
+                     min(len(text), WEBKIT_FIELD_LENGTH) if ENGINE == "webkit" else len(text))
     test.Replace("Edit1", "1")
     test.Keys(Keys.TAB, "1", Keys.TAB, "1")
     test.Element("Button1").click()
@@ -551,73 +647,251 @@ class GermanBrowserTest(PageTestCase):
         self.assertEqual(self.ReportState()["text"], "'12.5' ist kein gültiger Gleitkommawert.")
 
 
-class PhoneTest(PageTestCase):
-    """A phone's viewport of 360 by 740 CSS pixels: one column, nothing
-    beyond the width, every control large enough to touch, field text large
-    enough that the browser does not zoom."""
-    browserOptions = {"phone": (360, 740)}
+def Overlap(a, b):
+    """Whether the boxes a and b, each [left, top, right, bottom], overlap."""
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
 
-    def test_one_column_within_the_width(self):
-        self.assertEqual(self.Script("return window.innerWidth"), 360)
-        self.assertLessEqual(self.Script("return document.documentElement.scrollWidth"), 360)
-        _, controls, _ = Design()
-        shown = self.Shown()
-        lastBottom = 0
-        for name, element in shown:
-            rect = element.rect
-            with self.subTest(name or element.text):
-                self.assertGreaterEqual(rect["x"], 0)
-                self.assertLessEqual(rect["x"] + rect["width"], 360)
-                self.assertGreaterEqual(rect["width"], 24)
-                self.assertGreaterEqual(rect["height"], 24)
-                self.assertGreaterEqual(rect["y"], lastBottom)
-                lastBottom = rect["y"] + rect["height"]
-                if element.tag_name == "input":
-                    self.assertGreaterEqual(
-                        float(element.value_of_css_property("font-size")[:-2]), 16)
-        # Every control of the design is shown, in tab order.
-        self.assertEqual(sorted(name for name, _ in shown if name),
-                         sorted(c["name"] for c in controls))
-        self.assertEqual([name for name, _ in shown if name in CYCLE], CYCLE)
 
-    def test_every_weapon_field_has_its_column_caption(self):
-        """On a wide screen the column headings stand over the weapon table;
-        in one column each weapon field has its column's caption just above
-        it, and no caption shows twice. Screen readers keep the fields' own
-        names and meet no copy of a caption."""
-        shown = self.Shown()
-        names = [name for name, _ in shown]
-        previousField = -1
-        for n in range(1, 25):
-            name = "Edit%d" % n
+class PhoneTestCase(PageTestCase):
+    """The page on a phone's screen of browserOptions["phone"]."""
+    browserOptions = {"phone": (390, 844)}
+
+    @classmethod
+    def setUpClass(cls):
+        # WebKitGTK's window is never narrower than 447 pixels, and its
+        # driver emulates no phone: there the page stands in a frame of the
+        # phone's size in a larger window, worked with a mouse.
+        cls.framed = ENGINE == "webkit"
+        cls.browser = Browser(ENGINE, **({} if cls.framed else cls.browserOptions))
+        cls.driver = cls.browser.driver
+        if cls.framed:
+            width, height = cls.browserOptions["phone"]
+            cls.driver.set_window_size(width + 256, height + 156)
+
+    def setUp(self):
+        if self.framed:
+            self.OpenInFrame(*self.browserOptions["phone"])
+        else:
+            super().setUp()
+
+    def Boxes(self, names):
+        """The box of each element named, in the viewport, as [left, top,
+        right, bottom]; and the viewport's size."""
+        return self.Script("""
+            var boxes = {};
+            arguments[0].forEach(function (name) {
+              var r = document.getElementById(name).getBoundingClientRect();
+              boxes[name] = [r.left, r.top, r.right, r.bottom];
+            });
+            var root = document.documentElement;
+            return [boxes, [root.clientWidth, root.clientHeight]];""", names)
+
+    def AssertInView(self, names):
+        boxes, (width, height) = self.Boxes(names)
+        for name, (left, top, right, bottom) in boxes.items():
+            self.assertTrue(0 <= left and right <= width and 0 <= top and bottom <= height,
+                            (name, boxes[name], width, height))
+
+    def Tap(self, name):
+        """A finger's tap in the middle of the element named."""
+        actions = ActionBuilder(self.driver, mouse=PointerInput(interaction.POINTER_TOUCH,
+                                                                "finger"))
+        actions.pointer_action.move_to(self.Element(name)).pointer_down().pointer_up()
+        actions.perform()
+
+
+class PhoneTest(PhoneTestCase):
+    """A current phone's screen, 390 by 844 CSS pixels, worked by touch:
+    every field, the button and the outputs on the one screen, as a table of
+    the weapons under one heading per column, with nothing beyond the screen
+    either way."""
+    # Whether the whole form fits the screen, with no scrolling at all.
+    allAtOnce = True
+
+    def test_no_scrolling_sideways_and_large_targets(self):
+        width, height = self.browserOptions["phone"]
+        self.assertEqual(self.Script("return [innerWidth, innerHeight]"), [width, height])
+        self.assertLessEqual(self.Script("return document.documentElement.scrollWidth"), width)
+        self.assertLessEqual(self.Script("return document.body.scrollWidth"), width)
+        boxes, _ = self.Boxes(CYCLE)
+        for name in CYCLE:
+            left, top, right, bottom = boxes[name]
             with self.subTest(name):
-                index = names.index(name)
-                caption, field = shown[index - 1][1], shown[index][1]
-                self.assertEqual(caption.text, COLUMNS[(n - 1) % 3])
-                gap = field.rect["y"] - (caption.rect["y"] + caption.rect["height"])
-                self.assertTrue(0 <= gap <= 8, gap)
-                between = [element.text for _, element in shown[previousField + 1:index]]
-                self.assertEqual(len(between), len(set(between)), between)
-                previousField = index
-        self.assertEqual(self.AccessibleNames(), DesignedNames())
-        _, controls, _ = Design()
-        designed = {c["name"] for c in controls}
-        added = [i for i, name in enumerate(self.Script(
-            "return Array.from(document.getElementById('ClientArea').children, e => e.id)"))
-            if name not in designed]
-        for node in self.AccessibilityNodes(
-                "document.getElementById('ClientArea').children[%d]" % i for i in added):
-            self.assertTrue(node is None or node.get("ignored"), node)
+                self.assertGreaterEqual(right - left, 44)
+                self.assertGreaterEqual(bottom - top, 44)
+                self.assertGreaterEqual(
+                    float(self.Element(name).value_of_css_property("font-size")[:-2]), 16)
+        # The design's fonts, as in the window's layout.
+        fonts = self.Element("Edit1").value_of_css_property("font-family").split(",")
+        self.assertEqual([font.strip(' "') for font in fonts],
+                         ["Microsoft Sans Serif", "MS Sans Serif", "DejaVu Sans Condensed",
+                          "sans-serif"])
 
-    def test_taps_calculate(self):
-        self.TypeFields(WEAPON_1)
-        button = self.Element("Button1")
-        self.Script("arguments[0].scrollIntoView()", button)
-        button.click()
+    def test_the_outputs_and_the_button_in_view(self):
+        """All of it at once where the screen holds it; otherwise the outputs
+        and the button stay in view while the table scrolls, and every field
+        that the focus reaches is shown whole, clear of them."""
+        outputs = ["Edit25", "Edit26", "Edit27", "Button1"]
+        self.AssertInView(outputs)
+        if self.allAtOnce:
+            self.AssertInView(CYCLE)
+            self.assertEqual(self.Script(
+                "var root = document.documentElement,"
+                "    table = document.getElementById('Edit1').parentNode;"
+                "return [root.scrollHeight - root.clientHeight, "
+                "        table.scrollHeight - table.clientHeight]"), [0, 0])
+        before, _ = self.Boxes(outputs)
+        for name in CYCLE[1:] + CYCLE[:1]:
+            self.Keys(Keys.TAB)
+            with self.subTest(name):
+                self.assertEqual(self.Focused(), name)
+                self.AssertInView([name])
+                boxes, _ = self.Boxes([name] + outputs)
+                if name not in outputs:
+                    for output in outputs:
+                        self.assertFalse(Overlap(boxes[name], boxes[output]), (name, output))
+                self.assertEqual({output: boxes[output] for output in outputs}, before)
+
+    def test_a_table_of_the_weapons(self):
+        """One row for each weapon, led by its heading, and one column for
+        each quantity, under its heading, which shows once, at the top."""
+        _, controls, _ = Design()
+        byName = {c["name"]: c for c in controls}
+        shown = self.Script("return Array.from(document.querySelectorAll('#ClientArea *'))"
+                            ".filter(e => e.getClientRects().length).map(e => e.textContent)")
+        for column in COLUMNS:
+            self.assertEqual(shown.count(column), 1, column)
+        headings, _ = self.Boxes(["Label1", "Label2", "Label3"])
+        headingsBottom = max(box[3] for box in headings.values())
+        rowTop = headingsBottom
+        for row in range(8):
+            heading = next(c["name"] for c in controls if c["text"] == "Weapon %d" % (row + 1))
+            self.assertEqual(shown.count(byName[heading]["text"]), 1)
+            names = ["Edit%d" % (3 * row + column) for column in (1, 2, 3)]
+            boxes, _ = self.Boxes([heading] + names)
+            with self.subTest(heading):
+                # The row: its heading to the left of its fields, beside
+                # them, below the row before.
+                top = boxes[names[0]][1]
+                self.assertGreaterEqual(top, rowTop)
+                for name in names:
+                    self.assertEqual(boxes[name][1], top)
+                self.assertLessEqual(boxes[heading][2], boxes[names[0]][0])
+                self.assertTrue(top <= boxes[heading][1] and boxes[heading][3] <= top + 44)
+                # The columns: each field under its heading, which starts
+                # where the field does.
+                for name, label in zip(names, ("Label1", "Label2", "Label3")):
+                    self.assertAlmostEqual(boxes[name][0], headings[label][0], delta=1)
+                rowTop = boxes[names[0]][3]
+
+    def test_a_calculation_by_tapping(self):
+        """Taps into fields, typing and a tap on Calculate; then a report,
+        inside the screen, and back."""
+        for name, text in zip(("Edit22", "Edit23", "Edit24"), WEAPON_1):
+            self.Script("arguments[0].scrollIntoView({block: 'nearest'})", self.Element(name))
+            self.Tap(name)
+            self.assertEqual(self.Focused(), name)
+            self.Keys(Keys.BACKSPACE, text)
+        self.Tap("Button1")
+        self.assertEqual(self.Outputs(), WEAPON_1_OUTPUTS)
+        self.Tap("Edit24")
+        self.Keys(Keys.BACKSPACE * 4, "abc")
+        self.Tap("Button1")
+        self.WaitUntil(lambda: self.ReportState()["open"], "the report opens")
+        self.AssertInView(["ErrorReport", "ErrorOK"])
+        self.Tap("ErrorOK")
+        self.WaitUntil(lambda: not self.ReportState()["open"], "the report closes")
         self.assertEqual(self.Outputs(), WEAPON_1_OUTPUTS)
 
     def test_a_megabyte_is_reported_quickly_and_kept(self):
         ReportOfAMegabyte(self)
+
+
+class SmallPhoneTest(PhoneTest):
+    """An older, smaller phone's screen, 360 by 640 CSS pixels."""
+    browserOptions = {"phone": (360, 640)}
+    allAtOnce = False
+
+
+class LandscapePhoneTest(PhoneTest):
+    """A phone turned on its side, 844 by 390 CSS pixels: wide enough for the
+    window's design, but worked by touch, the weapons beside the outputs and
+    the button."""
+    browserOptions = {"phone": (844, 390)}
+    allAtOnce = False
+
+    def setUp(self):
+        super().setUp()
+        # A screen this size worked with a mouse holds the design's layout.
+        coarse = self.Script("return matchMedia('(pointer: coarse)').matches")
+        if ENGINE == "chromium":
+            self.assertTrue(coarse)
+        elif not coarse:
+            raise Unsupported("the driver presents no touch screen")
+
+
+class PhoneToolsTest(PhoneTestCase):
+    """On the phone's screen, the checks that need more of the driver: taps
+    that arrive as touch, and the accessibility tree."""
+
+    def test_taps_are_touch_events(self):
+        self.Script("window.pointerTypes = new Set();"
+                    "document.addEventListener('pointerdown', function (event) {"
+                    "  pointerTypes.add(event.pointerType); }, true);")
+        self.Tap("Edit1")
+        self.Keys(Keys.BACKSPACE, "7")
+        self.Tap("Edit2")
+        self.Keys(Keys.BACKSPACE, "1")
+        self.Tap("Edit3")
+        self.Keys(Keys.BACKSPACE, "1")
+        self.Tap("Button1")
+        pointers = self.Script("return Array.from(pointerTypes)")
+        if ENGINE != "chromium" and pointers != ["touch"]:
+            raise Unsupported("the driver makes taps into %s events" % "/".join(pointers))
+        self.assertEqual(pointers, ["touch"])
+        self.assertEqual(self.Outputs(), ["7", "70", "210"])
+
+    def test_accessible_names(self):
+        self.assertEqual(self.AccessibleNames(), DesignedNames())
+
+
+class DesignSizeTest(PageTestCase):
+    """The page in a frame of exactly the design's client area, and of one
+    pixel less either way: the design's layout where it fits, and there to
+    the pixel; the touch layout where it does not."""
+
+    def OpenAtSize(self, width, height):
+        """The page in a viewport of width by height CSS pixels: Firefox's
+        own, set over BiDi; elsewhere a frame."""
+        if ENGINE == "firefox":
+            self.driver.Bidi("browsingContext.setViewport", {
+                "context": self.driver.context, "viewport": {"width": width, "height": height}})
+            super().setUp()
+        else:
+            self.OpenInFrame(width, height)
+
+    def test_design_size(self):
+        _, controls, _ = Design()
+        width = max(c["rect"][0] + c["rect"][2] for c in controls)
+        height = max(c["rect"][1] + c["rect"][3] for c in controls)
+        self.OpenAtSize(width, height)
+        self.assertEqual(self.Script("return [innerWidth, innerHeight]"), [width, height])
+        for control in controls:
+            x, y, w, h = control["rect"]
+            rect = self.Script("var r = arguments[0].getBoundingClientRect();"
+                               "return [r.x, r.y, r.width, r.height]",
+                               self.Element(control["name"]))
+            with self.subTest(control["name"]):
+                if control["kind"] == "QLabel":
+                    self.assertEqual(rect[:2], [x, y])
+                else:
+                    self.assertEqual(rect, [x, y, w, h])
+        for size in ((width - 1, height), (width, height - 1)):
+            with self.subTest(size=size):
+                self.OpenAtSize(*size)
+                self.assertEqual(self.Element("Edit1").value_of_css_property("height"), "44px")
+                self.assertLessEqual(self.Script("return document.documentElement.scrollWidth"),
+                                     size[0])
 
 
 class CalculationTableTest(PageTestCase):
@@ -635,6 +909,24 @@ class CalculationTableTest(PageTestCase):
                 self.assertFalse(self.ReportState()["open"])
 
 
+def Main(engine, arguments):
+    """Runs the test classes named in arguments in engine; the exit status
+    is 1 when a check failed, else 77 (skipped, for CTest) when a check was
+    skipped."""
+    program = unittest.main(argv=[sys.argv[0], "-v"] + arguments, exit=False)
+    result = program.result
+    if not result.wasSuccessful():
+        return 1
+    if result.skipped:
+        print("Skipped in %s:" % engine)
+        for test, reason in result.skipped:
+            print("  %s: %s" % (test.id(), reason))
+        return 77
+    return 0
+
+
 if __name__ == "__main__":
     PAGE = os.path.abspath(sys.argv[1])
-    unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[2:])
+    ENGINE = sys.argv[2]
+    assert ENGINE in ENGINES, ENGINE
+    sys.exit(Main(ENGINE, sys.argv[3:]))

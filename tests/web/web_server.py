@@ -1,5 +1,6 @@
 """A web server of a test's or a benchmark's own: Python's http.server on
-127.0.0.1, on a port that the system picks, in a thread of its own.
+127.0.0.1, on a port that the system picks, in a thread of its own, sending
+the headers it is given with every response in one folder, as a host would.
 """
 import http.server
 import threading
@@ -15,16 +16,25 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def __init__(self, request, address, server):
         super().__init__(request, address, server, directory=server.folder)
 
+    def end_headers(self):
+        if self.path.startswith(self.server.headersScope):
+            for name, value in self.server.headers:
+                self.send_header(name, value)
+        super().end_headers()
+
     def log_message(self, *arguments):
         pass
 
 
 class Server:
-    """Serves folder at url until Stop."""
+    """Serves folder at url until Stop, with headers, (name, value) pairs,
+    on every response for a path in headersScope."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, headers=(), headersScope="/"):
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
         self.httpd.folder = folder
+        self.httpd.headers = list(headers)
+        self.httpd.headersScope = headersScope
         self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()

@@ -123,10 +123,8 @@ void TApplication::Guard(const std::function<void()>& handler) {
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   bool handled = false;
-  const auto dispatch = [&] { handled = QApplication::notify(receiver, event); };
-  // Every event passes here: std::function holds a reference without
-  // allocating.
-  quorvane::ui::Guard(std::cref(dispatch), ReportToApplication);
+  quorvane::ui::Guard([&] { handled = QApplication::notify(receiver, event); },
+                      ReportToApplication);
   return handled;
 }
 

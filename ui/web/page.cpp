@@ -43,15 +43,15 @@ namespace {
 
 // The main window: the page's 27 fields. The page sends the inputs' texts
 // before each press, only those that changed; outputs go straight to the page.
-class TForm1 : public quorvane::ui::FieldAccess {
+// Its fields are reached by direct calls, without FieldAccess's virtual ones:
+// no exception in the module crosses an indirect call (see Button1Click).
+class TForm1 {
  public:
   TForm1() { PageBindForm(); }
 
-  std::string FieldText(int number) const override {
-    return texts_[static_cast<std::size_t>(number - 1)];
-  }
+  std::string FieldText(int number) const { return texts_[static_cast<std::size_t>(number - 1)]; }
 
-  void SetFieldText(int number, const std::string& text) override {
+  void SetFieldText(int number, const std::string& text) {
     PageSetFieldText(number, text.data(), text.size());
   }
 

@@ -78,7 +78,9 @@ mergeInto(LibraryManager.library, {
     }
 
     document.addEventListener('keydown', function (event) {
-      if (event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey) return;
+      // WebKitGTK names Shift+Tab's key "Unidentified"; its code is Tab.
+      var tab = event.key === 'Tab' || (event.key === 'Unidentified' && event.code === 'Tab');
+      if (!tab || event.ctrlKey || event.altKey || event.metaKey) return;
       // Tab goes round the window's controls and never leaves the page; in
       // the report, OK keeps the focus.
       event.preventDefault();
