@@ -17,12 +17,11 @@ import re
 import shutil
 import sys
 import tempfile
-import time
 import unittest
 
 from PIL import Image
 
-from browser import Browser, ENGINES, Unsupported
+from browser import Browser, ENGINES, Unsupported, WaitFor
 from page_test import Main
 from web_server import Server
 
@@ -77,14 +76,10 @@ class AppTestCase(unittest.TestCase):
         self.driver = self.browser.driver
 
     def WaitUntil(self, condition, what, timeout=30):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = condition()
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                self.fail("timed out waiting until " + what)
-            time.sleep(0.02)
+        try:
+            return WaitFor(condition, "until " + what, timeout)
+        except TimeoutError as error:
+            self.fail(str(error))
 
     def Script(self, script, *arguments):
         return self.driver.execute_script(script, *arguments)
