@@ -300,16 +300,6 @@ class UpdateTest(AppTestCase):
                                                        "installing": None},
                        "the new build is active")
         self.OpenApp()
-        # WebKitGTK shows the old page once more at this start, from its
-        # memory cache past the worker (the navigation transfers nothing and
-        # the old build's cache is already gone); the start after it runs the
-        # new build. The rest is checked, then the test reports the
-        # difference as a skip.
-        webKitShowedTheOldPage = ENGINE == "webkit" and self.Script(
-            "return document.querySelector('meta[name=test-build]') === null")
-        if webKitShowedTheOldPage:
-            self.driver.refresh()
-            self.WaitUntil(self.Ready, "the page is ready")
         self.assertEqual(self.Script(
             "return document.querySelector('meta[name=test-build]').content"), "2")
         self.assertEqual(self.Calculates(), ["37.5", "375", "1125"])
@@ -318,10 +308,6 @@ class UpdateTest(AppTestCase):
         ((name, entries),) = self.Caches().items()
         self.assertEqual(name, newBuild + " " + self.appUrl)
         self.assertEqual(entries, {k: v for k, v in newDigests.items() if k != "service-worker.js"})
-        if webKitShowedTheOldPage:
-            raise Unsupported("WebKitGTK showed the old build's page once more at the first "
-                              "start after the new build took over (from its memory cache); "
-                              "the start after that ran the new build whole")
 
 
 class StartFailureTest(AppTestCase):

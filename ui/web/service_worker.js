@@ -35,8 +35,13 @@ function Fetched(path, digest) {
       return crypto.subtle.digest('SHA-256', body).then(function (found) {
         if (Hex(found) !== digest) throw new Error(path + ' is not of this build');
         // A response of its own, never marked as redirected, which a page
-        // may not be.
-        return new Response(body, {headers: response.headers});
+        // may not be. It must be asked for again each time: a browser that
+        // keeps the page in its memory cache by the host's headers (WebKit)
+        // would otherwise show the old build's page at the first start after
+        // a new build took over.
+        const headers = new Headers(response.headers);
+        headers.set('Cache-Control', 'no-cache');
+        return new Response(body, {headers: headers});
       });
     });
   });
