@@ -46,7 +46,9 @@ signed=()
 if authenticodeKeysGiven; then
   signed+=("the Windows downloads (Authenticode)")
 fi
+signSums=false
 if gpgKeyGiven; then
+  signSums=true
   signed+=("SHA256SUMS (OpenPGP key $QUORVANE_GPG_KEY)")
 fi
 
@@ -77,7 +79,7 @@ bash packaging/changelog.sh CHANGELOG.md notes "$version" >"$out/RELEASE-NOTES.m
 
 mapfile -t files < <(cd "$out" && find . -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort)
 (cd "$out" && sha256sum -- "${files[@]}" >SHA256SUMS)
-if [[ -n ${QUORVANE_GPG_KEY:-} ]]; then
+if $signSums; then
   gpg --batch --yes --armor --local-user "$QUORVANE_GPG_KEY" \
     --output "$out/SHA256SUMS.asc" --detach-sign "$out/SHA256SUMS"
 fi
