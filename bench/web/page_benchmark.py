@@ -10,7 +10,11 @@ usage: page_benchmark.py PAGE_HTML APP_FOLDER MARKDOWN [ROUNDS [ENGINE ...]]
 - Start-up: the time from navigation start until the page marks itself
   ready ("quorvane-ready", the focus in Edit1), beside the load of a blank
   page opened from the same folder in the same browser, as a ratio; medians
-  over ROUNDS loads of each, taken in turns.
+  over ROUNDS loads of each, taken in turns. Two more pages in the same turns
+  show the least that such a start costs in the engine: the blank page with
+  one text field that a script focuses, and the page's own form and styles
+  without its module, whose script only enables the controls and focuses
+  Edit1. Focusing a field lays the page out, which a blank page never does.
 - A press: thousands of presses of Calculate on a typical form, timed
   together (headless Chromium's clock moves in steps of 100 microseconds),
   and the same presses split into their parts: the module's calculation
@@ -37,6 +41,12 @@ from web_server import Server  # noqa: E402
 
 BLANK = ("<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
          "<title>Blank</title></head><body>%s</body></html>\n")
+
+# The blank page with one text field, focused and selected as the page's
+# start does with Edit1.
+ONE_FIELD = BLANK % ('<input id="Edit1" type="text" value="0"><script>'
+                     'var field = document.getElementById("Edit1"); field.focus(); field.select();'
+                     ' performance.mark("quorvane-ready");</script>')
 
 PRESSES = 5000
 
@@ -69,6 +79,19 @@ return {
   }),
 };
 """
+
+
+def FormAlone(page):
+    """The page's markup and styles up to its module, the controls enabled
+    and Edit1 focused by the only script; without the page's policy, which
+    would refuse that script."""
+    with open(page, encoding="utf-8") as source:
+        text = source.read()
+    head, policy = text.split('<meta http-equiv="Content-Security-Policy"', 1)
+    text = head + policy.split(">\n", 1)[1]
+    text = text[:text.index('<script type="application/octet-stream"')]
+    return (text.replace(" disabled>", ">") + ONE_FIELD[ONE_FIELD.index("<script>"):]
+            .replace("</body>", "\n</body>"))
 
 
 def Median(values):
@@ -165,23 +188,34 @@ def Measure(engine, page, appFolder, rounds):
     try:
         driver = browser.driver
         copy = browser.Open(page)
-        blank = os.path.join(os.path.dirname(copy), "blank.html")
-        with open(blank, "w", encoding="utf-8") as out:
-            out.write(BLANK % "")
-        blankLoads, readies, pageLoads = [], [], []
+        folder = os.path.dirname(copy)
+        references = {}
+        for name, text in (("blank.html", BLANK % ""), ("one-field.html", ONE_FIELD),
+                           ("form-alone.html", FormAlone(page))):
+            references[name] = os.path.join(folder, name)
+            with open(references[name], "w", encoding="utf-8") as out:
+                out.write(text)
+        blankLoads, readies, pageLoads, oneField, formAlone = [], [], [], [], []
         for _ in range(rounds):
-            driver.get("file://" + blank)
+            driver.get("file://" + references["blank.html"])
             blankLoads.append(WaitFor(driver, LOAD, "the blank page's load"))
             driver.get("file://" + copy)
             readies.append(WaitFor(driver, READY, "the page's ready mark"))
             pageLoads.append(WaitFor(driver, LOAD, "the page's load"))
+            driver.get("file://" + references["one-field.html"])
+            oneField.append(WaitFor(driver, READY, "the field's focus"))
+            driver.get("file://" + references["form-alone.html"])
+            formAlone.append(WaitFor(driver, READY, "the form's focus"))
+        driver.get("file://" + copy)
+        WaitFor(driver, READY, "the page's ready mark")
         times = driver.execute_script(PRESS_TIMES, TYPICAL_FORM, PRESSES)
         firstApp, firstBlank, cachedApp, cachedBlank = AppFigures(driver, appFolder, rounds)
     finally:
         browser.Quit()
     blankLoad, ready = Median(blankLoads), Median(readies)
     return {"blank": blankLoad, "ready": ready, "load": Median(pageLoads),
-            "readyRatio": ready / blankLoad, "press": times["press"], "module": times["module"],
+            "readyRatio": ready / blankLoad, "oneFieldRatio": Median(oneField) / blankLoad,
+            "formAloneRatio": Median(formAlone) / blankLoad, "press": times["press"], "module": times["module"],
             "changedField": times["changedField"], "firstApp": firstApp,
             "firstBlank": firstBlank, "cachedApp": cachedApp, "cachedBlank": cachedBlank,
             "cachedRatio": cachedApp / cachedBlank}
@@ -193,6 +227,10 @@ ROWS = [
     ("Quorvane: navigation start to `quorvane-ready`", "ready", "%.1f ms"),
     ("Quorvane: navigation start to load end", "load", "%.1f ms"),
     ("Ready time over the blank page's load", "readyRatio", "%.2f"),
+    ("The least for any page: the blank page with one field focused, over its load",
+     "oneFieldRatio", "%.2f"),
+    ("The least for this form: the form without its module, Edit1 focused, over the blank"
+     " page's load", "formAloneRatio", "%.2f"),
     ("One press of Calculate (click event to the three outputs)", "press", "%.1f µs"),
     ("The module's part of it (`Button1Click` on texts it holds)", "module", "%.1f µs"),
     ("A press with one changed field to send", "changedField", "%.1f µs"),
