@@ -57,6 +57,27 @@ def WaitFor(condition, what, timeout=START_TIMEOUT):
         time.sleep(0.02)
 
 
+class ProcessGroup:
+    """One process group for everything that a browser session starts: its
+    X server, driver, browser and their children. A small reaper leads the
+    group and waits for the end of this test's process. However the test
+    ends, a signal that runs no cleanup too, the reaper's input closes then
+    and it kills the whole group, so that no browser outlives its test."""
+
+    def __init__(self):
+        # The pipe's writing end stays in this process alone: the processes
+        # started here get no copy of it.
+        self.reaper = subprocess.Popen(["/bin/sh", "-c", "cat >/dev/null; kill -KILL 0"],
+                                       stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                       process_group=0)
+        self.id = self.reaper.pid
+
+    def Close(self):
+        """Kills what is left of the group."""
+        self.reaper.stdin.close()
+        self.reaper.wait()
+
+
 def LogMatch(path, pattern):
     """The first match of pattern in the log file at path, or None."""
     with open(path, encoding="utf-8", errors="replace") as log:
@@ -68,10 +89,11 @@ class DriverService(Service):
     names in its log. A port chosen here and handed over would be free only
     when chosen: a test running beside this one could take it first."""
 
-    def __init__(self, logPath):
+    def __init__(self, logPath, group):
         self.logPath = logPath
         self.logFile = open(logPath, "wb")
-        super().__init__(CHROMEDRIVER, log_file=self.logFile)
+        super().__init__(CHROMEDRIVER, log_file=self.logFile,
+                         popen_kw={"process_group": group.id})
         self.port = 0
 
     def is_connectable(self):
@@ -105,13 +127,15 @@ def ListeningPort(pid):
     return None
 
 
-def StartDisplay():
-    """An X server of the caller's own on a display number that it picks
-    itself (-displayfd): the process and its display name."""
+def StartDisplay(group):
+    """An X server of the caller's own, in the process group group, on a
+    display number that it picks itself (-displayfd): the process and its
+    display name."""
     read, write = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
                                "-nolisten", "tcp"], pass_fds=(write,),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              process_group=group.id)
     os.close(write)
     number = b""
     with os.fdopen(read, "rb") as pipe:
@@ -146,6 +170,7 @@ class Browser:
         self.engine = engine
         self.folder = tempfile.mkdtemp(prefix="quorvane-web-")
         self.processes = []
+        self.group = ProcessGroup()
         try:
             if engine == "chromium":
                 self.driver = self.StartChromium(language, phone, windowSize, webAssembly,
@@ -154,8 +179,9 @@ class Browser:
                 self.driver = self.StartWebKit(language, phone, windowSize, webAssembly,
                                                javaScript, forcedColours)
             elif engine == "firefox":
-                self.driver = FirefoxDriver(self.folder, self.processes, language, phone,
-                                            windowSize, webAssembly, javaScript, forcedColours)
+                self.driver = FirefoxDriver(self.folder, self.processes, self.group, language,
+                                            phone, windowSize, webAssembly, javaScript,
+                                            forcedColours)
             else:
                 raise ValueError("no engine " + engine)
         except BaseException:
@@ -186,7 +212,7 @@ class Browser:
                 "userAgent": "Mozilla/5.0 (Linux; Android 13; Pixel 7) AppleWebKit/537.36 "
                              "(KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36"})
         options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
-        service = DriverService(os.path.join(self.folder, "chromedriver.log"))
+        service = DriverService(os.path.join(self.folder, "chromedriver.log"), self.group)
         driver = webdriver.Chrome(service=service, options=options)
         if not javaScript:
             driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
@@ -198,7 +224,7 @@ class Browser:
                               "driver emulates no phone")
         if forcedColours:
             raise Unsupported("WebKitGTK has no forced colours (high contrast) to switch on")
-        display, name = StartDisplay()
+        display, name = StartDisplay(self.group)
         self.processes.append(display)
         environment = dict(os.environ, DISPLAY=name)
         for variable in ("WAYLAND_DISPLAY", "LC_ALL"):
@@ -213,7 +239,8 @@ class Browser:
             environment["JSC_useWasm"] = "false"
         log = open(os.path.join(self.folder, "webkitwebdriver.log"), "wb")
         driverProcess = subprocess.Popen([WEBKIT_DRIVER, "--port=0"], env=environment,
-                                         stdout=log, stderr=subprocess.STDOUT)
+                                         stdout=log, stderr=subprocess.STDOUT,
+                                         process_group=self.group.id)
         log.close()
         self.processes.append(driverProcess)
         port = WaitFor(lambda: driverProcess.poll() is None and ListeningPort(driverProcess.pid),
@@ -310,6 +337,7 @@ class Browser:
                     process.kill()
                     process.wait()
         self.processes = []
+        self.group.Close()
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
@@ -377,8 +405,8 @@ class FirefoxDriver:
     that the tests make. Firefox is started headless on a profile of its own
     with --remote-debugging-port=0 and names the port in its output."""
 
-    def __init__(self, folder, processes, language, phone, windowSize, webAssembly, javaScript,
-                 forcedColours):
+    def __init__(self, folder, processes, group, language, phone, windowSize, webAssembly,
+                 javaScript, forcedColours):
         profile = os.path.join(folder, "profile")
         os.mkdir(profile)
         prefs = {
@@ -412,7 +440,7 @@ class FirefoxDriver:
             process = subprocess.Popen(
                 [FIREFOX, "--headless", "--no-remote", "--profile", profile,
                  "--remote-debugging-port=0", "--window-size=%d,%d" % windowSize],
-                stdout=log, stderr=subprocess.STDOUT,
+                stdout=log, stderr=subprocess.STDOUT, process_group=group.id,
                 env=dict(os.environ, MOZ_CRASHREPORTER_DISABLE="1"))
         processes.append(process)
         address = WaitFor(lambda: process.poll() is None and LogMatch(
