@@ -42,11 +42,12 @@ from web_server import Server  # noqa: E402
 BLANK = ("<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
          "<title>Blank</title></head><body>%s</body></html>\n")
 
-# The blank page with one text field, focused and selected as the page's
-# start does with Edit1.
-ONE_FIELD = BLANK % ('<input id="Edit1" type="text" value="0"><script>'
-                     'var field = document.getElementById("Edit1"); field.focus(); field.select();'
-                     ' performance.mark("quorvane-ready");</script>')
+# The script of the two reference pages: it focuses and selects Edit1, as
+# the page's start does, and marks the page ready.
+FOCUS_EDIT1 = ('<script>var field = document.getElementById("Edit1"); field.focus();'
+               ' field.select(); performance.mark("quorvane-ready");</script>')
+# The blank page with one text field.
+ONE_FIELD = BLANK % ('<input id="Edit1" type="text" value="0">' + FOCUS_EDIT1)
 
 PRESSES = 5000
 
@@ -90,8 +91,7 @@ def FormAlone(page):
     head, policy = text.split('<meta http-equiv="Content-Security-Policy"', 1)
     text = head + policy.split(">\n", 1)[1]
     text = text[:text.index('<script type="application/octet-stream"')]
-    return (text.replace(" disabled>", ">") + ONE_FIELD[ONE_FIELD.index("<script>"):]
-            .replace("</body>", "\n</body>"))
+    return text.replace(" disabled>", ">") + FOCUS_EDIT1 + "\n</body>\n</html>\n"
 
 
 def Median(values):
@@ -196,18 +196,18 @@ def Measure(engine, page, appFolder, rounds):
             with open(references[name], "w", encoding="utf-8") as out:
                 out.write(text)
         blankLoads, readies, pageLoads, oneField, formAlone = [], [], [], [], []
+
+        def Open(path, script, what):
+            driver.get("file://" + path)
+            return WaitFor(driver, script, what)
+
         for _ in range(rounds):
-            driver.get("file://" + references["blank.html"])
-            blankLoads.append(WaitFor(driver, LOAD, "the blank page's load"))
-            driver.get("file://" + copy)
-            readies.append(WaitFor(driver, READY, "the page's ready mark"))
+            blankLoads.append(Open(references["blank.html"], LOAD, "the blank page's load"))
+            readies.append(Open(copy, READY, "the page's ready mark"))
             pageLoads.append(WaitFor(driver, LOAD, "the page's load"))
-            driver.get("file://" + references["one-field.html"])
-            oneField.append(WaitFor(driver, READY, "the field's focus"))
-            driver.get("file://" + references["form-alone.html"])
-            formAlone.append(WaitFor(driver, READY, "the form's focus"))
-        driver.get("file://" + copy)
-        WaitFor(driver, READY, "the page's ready mark")
+            oneField.append(Open(references["one-field.html"], READY, "the field's focus"))
+            formAlone.append(Open(references["form-alone.html"], READY, "the form's focus"))
+        Open(copy, READY, "the page's ready mark")
         times = driver.execute_script(PRESS_TIMES, TYPICAL_FORM, PRESSES)
         firstApp, firstBlank, cachedApp, cachedBlank = AppFigures(driver, appFolder, rounds)
     finally:
