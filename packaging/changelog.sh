@@ -9,13 +9,15 @@
 #   changelog.sh CHANGELOG debian PACKAGE MAINTAINER
 #                                           every version in the form of a
 #                                           Debian changelog
+#   changelog.sh CHANGELOG metainfo         every version as an AppStream
+#                                           <release> element, newest first
 #
 # Fails when VERSION has no section, so that no version is built or released
 # without saying what it brings.
 set -euo pipefail
 
-changelog=${1:?usage: changelog.sh CHANGELOG date|notes|debian ...}
-command=${2:?usage: changelog.sh CHANGELOG date|notes|debian ...}
+changelog=${1:?usage: changelog.sh CHANGELOG date|notes|debian|metainfo ...}
+command=${2:?usage: changelog.sh CHANGELOG date|notes|debian|metainfo ...}
 headingPattern='^## ([0-9][0-9A-Za-z.~+-]*) - ([0-9]{4}-[0-9]{2}-[0-9]{2})$'
 
 # The versions with their dates, one "VERSION DATE" a line, newest first.
@@ -90,6 +92,16 @@ case $command in
       echo
       # The release's day at midnight UTC, in the form Debian asks for.
       echo " -- $maintainer  $(LC_ALL=C date -u -R -d "$date")"
+    done <<<"$entries"
+    ;;
+  metainfo)
+    entries=$(versions)
+    [[ -n $entries ]] || {
+      echo "changelog.sh: $changelog has no version" >&2
+      exit 1
+    }
+    while read -r version date; do
+      echo "    <release version=\"$version\" date=\"$date\"/>"
     done <<<"$entries"
     ;;
   *)

@@ -21,6 +21,9 @@ import xml.etree.ElementTree as ElementTree
 import pefile
 
 problems = []
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+CHANGELOG_SH = os.path.join(SOURCE, "packaging", "changelog.sh")
+CHANGELOG = os.path.join(SOURCE, "CHANGELOG.md")
 
 
 def Expect(what, found, expected):
@@ -73,8 +76,13 @@ def Deb(path, version, date):
 
         metainfo = ElementTree.fromstring(
             Member("metainfo/io.github.quorvane.Quorvane.metainfo.xml"))
-        release = metainfo.find("releases/release")
-        Expect("metainfo release", (release.get("version"), release.get("date")), (version, date))
+        # Every version of the changelog, newest first, this one at the top.
+        releases = [(r.get("version"), r.get("date")) for r in metainfo.findall("releases/release")]
+        Expect("metainfo's newest release", releases[0], (version, date))
+        history = subprocess.run(["bash", CHANGELOG_SH, CHANGELOG, "metainfo"], check=True,
+                                 capture_output=True, text=True).stdout
+        Expect("metainfo's releases", releases,
+               re.findall(r'<release version="([^"]*)" date="([^"]*)"/>', history))
         changelog = gzip.decompress(Member("doc/quorvane/changelog.gz")).decode()
         Expect("Debian changelog", changelog.splitlines()[0],
                f"quorvane ({version}) unstable; urgency=medium")
