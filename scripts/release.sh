@@ -13,6 +13,15 @@
 #   SHA256SUMS.asc                   with QUORVANE_GPG_KEY: its detached
 #                                    OpenPGP signature
 #
+# With QUORVANE_GPG_KEY it also makes dist/apt/, the signed apt repository
+# for any static web host: the Debian packages of every release on record in
+# RELEASES and of this one. A recorded release's package is taken from
+# dist/release/quorvane-VERSION/ when it is there and matches its recorded
+# checksum, and rebuilt from its commit otherwise (scripts/rebuild-release.sh).
+# Without the key no repository is made: apt refuses an unsigned one.
+#
+# Last it prints the paragraph that puts this release on record in RELEASES.
+#
 # With QUORVANE_SIGN_CERT and QUORVANE_SIGN_KEY, the Windows program, its
 # installer and the uninstaller inside it carry an Authenticode signature,
 # and the installer installs the signed program. The keys come from the
@@ -49,7 +58,27 @@ fi
 signSums=false
 if gpgKeyGiven; then
   signSums=true
-  signed+=("SHA256SUMS (OpenPGP key $QUORVANE_GPG_KEY)")
+  signed+=("SHA256SUMS and the apt repository (OpenPGP key $QUORVANE_GPG_KEY)")
+fi
+
+version=$(sed -n 's/^project(Quorvane VERSION \([^ ]*\) .*/\1/p' CMakeLists.txt)
+records=(/usr/bin/python3 scripts/lib/releases.py RELEASES)
+# The Debian packages of the releases on record, for the repository, each
+# checked against its recorded checksum before anything is built.
+recordedDebs=()
+if $signSums; then
+  while read -r recordedVersion _; do
+    [[ $recordedVersion != "$version" ]] || continue
+    folder=dist/release/quorvane-$recordedVersion
+    sums=$("${records[@]}" sums "$recordedVersion" | grep -E '  quorvane_[^ ]*\.deb$')
+    if ! (cd "$folder" 2>/dev/null && sha256sum --check --quiet --status <<<"$sums"); then
+      echo "The packages of $recordedVersion are not in $folder; rebuilding that release"
+      bash scripts/rebuild-release.sh "$recordedVersion" "$folder"
+    fi
+    while read -r _ deb; do
+      recordedDebs+=("$folder/$deb")
+    done <<<"$sums"
+  done < <("${records[@]}" list)
 fi
 
 # The downloads, each from its own script into dist/; earlier ones are
@@ -63,7 +92,10 @@ if [[ ! -d dist/web ]]; then
   exit 1
 fi
 
-version=$(<build/package/version.txt)
+[[ $(<build/package/version.txt) == "$version" ]] || {
+  echo "release.sh: the build's version $(<build/package/version.txt) is not $version" >&2
+  exit 1
+}
 name=quorvane-$version
 out=dist/release/$name
 rm -rf "$out"
@@ -83,6 +115,11 @@ if $signSums; then
   gpg --batch --yes --armor --local-user "$QUORVANE_GPG_KEY" \
     --output "$out/SHA256SUMS.asc" --detach-sign "$out/SHA256SUMS"
 fi
+rm -rf dist/apt
+if $signSums; then
+  bash scripts/lib/apt_repository.sh dist/apt "${recordedDebs[@]}" "$out/quorvane_${version}_amd64.deb"
+fi
+
 echo "The release $version, from commit $(git rev-parse --short HEAD), in $out:"
 if ((${#signed[@]} > 0)); then
   printf 'signed: %s\n' "${signed[@]}"
@@ -90,3 +127,19 @@ else
   echo "unsigned: no signing keys were given"
 fi
 (cd "$out" && ls -l)
+if $signSums; then
+  echo "The apt repository, with the packages of every release on record, in dist/apt"
+else
+  echo "No apt repository: it is made only with QUORVANE_GPG_KEY, since apt refuses an unsigned one"
+fi
+
+commit=$(git rev-parse HEAD)
+if recordedCommit=$("${records[@]}" commit "$version" 2>/dev/null); then
+  echo "$version is on record in RELEASES already, made from $recordedCommit"
+else
+  echo
+  echo "Once it is published, put this release on record: add this paragraph to the end of"
+  echo "RELEASES, after a blank line, and commit it after the release's commit $commit:"
+  echo
+  "${records[@]}" entry "$version" "$commit" "$out/SHA256SUMS"
+fi

@@ -11,9 +11,18 @@
 #    Both are made without signing keys, whatever the caller's environment.
 # 2. The version is read back out of every file of the release and must be
 #    the one CMake builds, and SHA256SUMS must verify.
-# 3. In the first clone, the release is made again, signed with throwaway
-#    keys, and checked against the unsigned one (tests/release/signing_test.sh).
-# 4. The source archive, unpacked into an empty folder outside any git
+# 3. The last release on record in RELEASES before this version is rebuilt
+#    from its commit and must match its recorded SHA256SUMS, file for file
+#    (scripts/rebuild-release.sh).
+# 4. In the first clone, the release is made again, signed with throwaway
+#    keys, and checked against the unsigned one; its apt repository holds the
+#    last release's package and this one's, and apt installs the last release
+#    from it and upgrades to this one (tests/release/signing_test.sh).
+# 5. The road from the last release to this one on the other platforms, on
+#    the very files of both: the Windows installer under Wine over the
+#    installed, and over the running, last version; the installed web app in
+#    Chromium, Firefox ESR and WebKitGTK.
+# 6. The source archive, unpacked into an empty folder outside any git
 #    repository, builds and passes the dev workflow on its own.
 #
 # Everything happens in a temporary folder that is removed at the end; the
@@ -114,9 +123,28 @@ date=$(bash packaging/changelog.sh CHANGELOG.md date "$version")
 /usr/bin/python3 tests/release/artifact_versions.py "$firstOut" "$version" "$date" ||
   fail "a file of the release does not show the version $version"
 
+# The last release before this version, rebuilt from its commit as RELEASES
+# records it, into the first clone's dist/release, where the signed release
+# takes its Debian package for the apt repository.
+read -r oldVersion _ < <(/usr/bin/python3 scripts/lib/releases.py RELEASES previous "$version")
+oldOut=$first/dist/release/quorvane-$oldVersion
+bash "$first/scripts/rebuild-release.sh" "$oldVersion" "$oldOut" ||
+  fail "the release $oldVersion does not rebuild to its recorded files"
+
 # The same release signed with throwaway keys, in the first clone, whose
-# builds it reuses; the unsigned release is left in place.
-bash tests/release/signing_test.sh "$first" || fail "the signed release"
+# builds it reuses, with its apt repository, from which apt upgrades the last
+# release to this one; the unsigned release is left in place.
+bash tests/release/signing_test.sh "$first" "$oldOut" || fail "the signed release"
+
+# From the last release to this one, on Windows and in the browser.
+(cd "$first" && bash tests/release/windows_upgrade_test.sh "$oldOut" "$firstOut") ||
+  fail "the Windows installer's upgrade from $oldVersion"
+for engine in chromium firefox webkit; do
+  status=0
+  /usr/bin/python3 tests/release/web_upgrade_test.py "$oldOut" "$firstOut" "$engine" || status=$?
+  # 77: every check that the engine can perform passed, some were skipped.
+  ((status == 0 || status == 77)) || fail "the web app's upgrade from $oldVersion in $engine"
+done
 
 # The source archive on its own: unpacked where no git repository is above
 # it, built and tested with the dev workflow.

@@ -2,7 +2,11 @@
 # A release signed with throwaway keys, made in a clone where
 # scripts/release.sh has just made the unsigned release of the same commit:
 #
-#   signing_test.sh CLONE
+#   signing_test.sh CLONE OLD_RELEASE
+#
+# OLD_RELEASE is the folder of the last release before this one, in the
+# clone's dist/release, where the release takes its Debian package for the
+# apt repository.
 #
 # The keys are made here: a self-signed code-signing certificate (openssl)
 # and an OpenPGP key in a temporary GNUPGHOME. Then:
@@ -16,12 +20,19 @@
 #    program, byte for byte, signing it again gives the same bytes, and
 #    every file that is not signed is the unsigned release's;
 # 4. the signed installer, run silently under Wine, installs exactly the
-#    signed portable program and an uninstaller that verifies too.
+#    signed portable program and an uninstaller that verifies too;
+# 5. the apt repository made with the OpenPGP key holds the last release's
+#    package and this one's, is signed by the key, is made again the same
+#    under another umask, time zone and locale, and apt installs the last
+#    release from it and upgrades to this one
+#    (tests/release/apt_upgrade_test.sh).
 # The unsigned release is copied aside first and put back at the end, so the
 # clone is left as it was found.
 set -euo pipefail
 
-clone=$(cd "${1:?usage: signing_test.sh CLONE}" && pwd)
+usage='usage: signing_test.sh CLONE OLD_RELEASE'
+clone=$(cd "${1:?$usage}" && pwd)
+oldRelease=$(cd "${2:?$usage}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../lib/session.sh
 source "$here/../lib/session.sh"
