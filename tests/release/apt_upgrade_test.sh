@@ -64,7 +64,9 @@ installedVersion() {
 }
 
 # apt's own folders. apt reads the signing key and writes the lists as the
-# user _apt, so the work folder is open to read.
+# user _apt, so every folder on the way is open to read, whatever the
+# caller's umask.
+umask 022
 chmod 755 "$work"
 apt=$work/apt
 mkdir -p "$apt/apt.conf.d" "$apt/sources.list.d" "$apt/trusted.gpg.d" "$apt/preferences.d" \
