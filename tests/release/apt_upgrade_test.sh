@@ -53,6 +53,11 @@ source "$here/../lib/session.sh"
 # shellcheck source=../../scripts/lib/package_manager.sh
 source "$root/scripts/lib/package_manager.sh"
 useRoot
+# Stopped by a signal (a timeout, Ctrl-C), the test still ends through its
+# exit trap, which purges the package.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 start=$SECONDS
 [[ -n ${QUORVANE_GPG_KEY:-} ]] || fail "QUORVANE_GPG_KEY: the key that signed $aptDir is not given"
 
