@@ -119,7 +119,8 @@ while read -r version; do
   if dpkg --compare-versions "$version" gt "$newVersion"; then
     newVersion=$version
   fi
-done < <(sed -n 's/^Version: //p' "$index")
+done < <(awk 'BEGIN { RS = ""; FS = "\n" } $0 ~ "(^|\n)Package: quorvane\n" {
+  for (i = 1; i <= NF; i++) if ($i ~ /^Version: /) print substr($i, 10) }' "$index")
 [[ $newVersion != "$oldVersion" ]] || fail "$aptDir offers no version newer than $oldVersion"
 # Both packages as the index names them; the old one must be the last
 # release's file itself.
