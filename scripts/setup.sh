@@ -26,8 +26,9 @@
 #             WebKitGTK with their drivers) and Debian's Python with selenium
 #             and a WebSocket client: the page, its tests and its benchmark
 #   release   run, package, windows and web, and git: everything
-#             scripts/release.sh makes; Debian's diffoscope and pefile for its
-#             test, which compares two builds and reads the Windows versions
+#             scripts/release.sh makes, the apt repository included; Debian's
+#             diffoscope and pefile for its test, which compares two builds
+#             and reads the Windows versions
 #   test      all of the above: everything scripts/test.sh runs
 #
 # --list prints the packages of the groups instead of installing them.
@@ -108,12 +109,14 @@ addGroup() {
       # many optional helpers) to show how two builds differ, and Debian's
       # pefile for Debian's Python to read a Windows version resource;
       # osslsigncode, gpg and openssl to sign a release when keys are given,
-      # and to make throwaway keys in its test
+      # and to make throwaway keys in its test; apt-ftparchive (apt-utils) to
+      # make the apt repository, and curl to fetch its source file and key
+      # in the apt upgrade test as a user does
       local group
       for group in run package windows web; do
         addGroup "$group"
       done
-      packages+=(git diffoscope-minimal python3-pefile osslsigncode gnupg openssl)
+      packages+=(git diffoscope-minimal python3-pefile osslsigncode gnupg openssl apt-utils curl)
       ;;
     test)
       local group
