@@ -116,6 +116,9 @@ if ((${#different[@]} > 0)); then
   fail "the two releases differ in: ${different[*]}"
 fi
 echo "The two releases are the same, byte for byte:"
+# Without an OpenPGP key there is no apt repository, and the release says so.
+[[ ! -e $first/dist/apt ]] || fail "the unsigned release made an apt repository"
+grep -q '^No apt repository' "$first.log" || fail "the unsigned release did not say it made no apt repository"
 cat "$firstOut/SHA256SUMS"
 
 (cd "$firstOut" && sha256sum --check --quiet SHA256SUMS) || fail "SHA256SUMS does not verify"

@@ -135,6 +135,32 @@ cmp "$folder/quorvane.exe" "$release/$name-windows.exe" ||
   fail "the installed program is not the signed portable program"
 osslsigncode verify -CAfile "$work/cert.pem" -in "$folder/uninstall.exe" >"$work/verify.log" 2>&1 ||
   fail "osslsigncode does not verify the installed uninstall.exe"
+
+# 5. The apt repository: signed by the key it ships, holding the last
+# release's package and this one's, byte for byte, and nothing else.
+apt=$clone/dist/apt
+[[ -f $apt/dists/stable/InRelease && -f $apt/quorvane.sources ]] ||
+  fail "the release signed with an OpenPGP key made no apt repository in $apt"
+gpgv --keyring "$apt/quorvane.gpg" "$apt/dists/stable/InRelease" >"$work/gpgv.log" 2>&1 ||
+  fail "the repository's InRelease does not verify with its own key: $(cat "$work/gpgv.log")"
+expected=("$oldRelease"/quorvane_*.deb "$release/quorvane_${version}_amd64.deb")
+mapfile -t pool < <(cd "$apt/pool" && find . -type f -printf '%f\n' | LC_ALL=C sort)
+[[ ${pool[*]} == "$(printf '%s\n' "${expected[@]##*/}" | LC_ALL=C sort | xargs)" ]] ||
+  fail "the repository holds ${pool[*]}, not ${expected[*]##*/}"
+for deb in "${expected[@]}"; do
+  cmp -s "$deb" "$(find "$apt/pool" -name "${deb##*/}")" ||
+    fail "the repository's ${deb##*/} is not the release's"
+done
+# apt installs the last release from it and upgrades to this one.
+status=0
+QUORVANE_GPG_KEY=$fingerprint bash "$here/apt_upgrade_test.sh" "$oldRelease" "$apt" || status=$?
+case $status in
+  0) ;;
+  77) echo "SKIP: apt's upgrade (see above)" ;;
+  *) fail "apt's upgrade from the last release to this one" ;;
+esac
+
 echo "PASS: the release signed with throwaway keys verifies (osslsigncode, gpg), its program" \
   "without the signature is the unsigned one, and its installer installs that signed program" \
-  "with a signed uninstaller"
+  "with a signed uninstaller; its apt repository holds the last release and this one, and" \
+  "upgrades the one to the other"
