@@ -278,6 +278,9 @@ class UpgradeTestCase(unittest.TestCase):
             self.driver.get(self.elsewhere.url + "outside.html")
         self.driver.get(self.appUrl)
         self.WaitUntil(self.Ready, "the app is ready")
+        # The worker the page started with, to see whether another takes it
+        # over.
+        self.Script("window.startController = navigator.serviceWorker.controller")
         return self.Running()
 
     def Calculates(self):
@@ -324,7 +327,6 @@ class UpgradeTestCase(unittest.TestCase):
             # The old release runs on while the new one is fetched in the
             # background, whole, and waits for the next start: the page
             # keeps its worker.
-            self.Script("window.startController = navigator.serviceWorker.controller")
             self.WaitUntil(self.NewWorkerWaitsOrTookOver, "the new release has been fetched")
             self.AssertWhole(self.Running(), OLD, newer=NEW)
             self.assertEqual(self.Registration()["waiting"], "installed")
