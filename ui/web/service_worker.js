@@ -28,8 +28,20 @@ function Hex(buffer) {
   }).join('');
 }
 
+// Where a file is fetched from: the page by the address the app starts at,
+// its folder. WebKit runs the worker in the page's own process and keeps
+// pages there in a memory cache by their address, whichever worker of the
+// app answered them; a page that an earlier build's worker stored with the
+// host's headers alone (as 1.0.0's did) counts as fresh by them and would
+// be shown again at the start after this build took over, without asking
+// this worker. Fetched past the caches from this process, the folder's
+// address is loaded anew, so that the next start asks this worker.
+function Address(path) {
+  return path === 'index.html' ? SCOPE : path;
+}
+
 function Fetched(path, digest) {
-  return fetch(path, {cache: 'reload'}).then(function (response) {
+  return fetch(Address(path), {cache: 'reload'}).then(function (response) {
     if (!response.ok) throw new Error(path + ': HTTP ' + response.status);
     return response.arrayBuffer().then(function (body) {
       return crypto.subtle.digest('SHA-256', body).then(function (found) {
