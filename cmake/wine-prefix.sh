@@ -1,9 +1,12 @@
 # The Wine prefix that the Windows programs and their tests run in, set up in
 # one place. Source it: it tells Wine not to look for Mono or Gecko (there is
-# no network) and to stay quiet, and defines makeWinePrefix.
+# no network), not to mirror the prefix's Start menu and file types into the
+# desktop's menus (winemenubuilder, which writes into the user's own home,
+# outside the prefix, and runs on after the program that made a shortcut),
+# and to stay quiet, and defines makeWinePrefix.
 
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}
 
 # makeWinePrefix FOLDER: a fresh Wine prefix in FOLDER, exported as
 # WINEPREFIX, with the program's design font, Wine drawing the windows'

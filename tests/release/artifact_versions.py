@@ -64,6 +64,24 @@ def WindowsVersions(path):
     }
 
 
+def ManifestVersion(path):
+    """The version of the program's own assembly identity in its manifest
+    (RT_MANIFEST), or None."""
+    pe = pefile.PE(path, fast_load=True)
+    pe.parse_data_directories(
+        directories=[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_RESOURCE"]])
+    if not hasattr(pe, "DIRECTORY_ENTRY_RESOURCE"):
+        return None
+    for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        if kind.id != pefile.RESOURCE_TYPE["RT_MANIFEST"]:
+            continue
+        entry = kind.directory.entries[0].directory.entries[0].data.struct
+        root = ElementTree.fromstring(pe.get_data(entry.OffsetToData, entry.Size))
+        identity = root.find("{urn:schemas-microsoft-com:asm.v1}assemblyIdentity")
+        return identity.get("version") if identity is not None else None
+    return None
+
+
 def Deb(path, version, date):
     control = subprocess.run(["dpkg-deb", "-f", path, "Package", "Version"], check=True,
                              capture_output=True, text=True).stdout
@@ -129,6 +147,10 @@ def main():
             "FileVersion": version,
             "ProductVersion": version,
         })
+    # The program's manifest names it with the same four parts; the
+    # installer's is the one NSIS writes for its own stub.
+    Expect(f"{files['windows']} manifest's assembly version", ManifestVersion(path["windows"]),
+           fourParts)
 
     with open(path["page"], encoding="utf-8") as page:
         Expect("page's meta version", PageVersion(page.read()), version)

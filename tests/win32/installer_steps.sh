@@ -1,0 +1,129 @@
+# Shared by the tests of the Windows installer under Wine: where a per-user
+# install puts Quorvane, silent installs and uninstalls, what an installed
+# Quorvane must look like, what is left after an uninstall, and the
+# installed program started from its Start-menu shortcut. Source it after
+# wine_test.sh.
+
+user=$(wine cmd /c 'echo %USERNAME%' 2>/dev/null | tr -d '\r')
+home=$WINEPREFIX/drive_c/users/$user
+folder=$home/AppData/Local/Programs/Quorvane
+startMenu="$home/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
+shortcut=$startMenu/Quorvane.lnk
+uninstallKeys='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+key="$uninstallKeys\\Quorvane"
+
+# runSetup SETUP ARG...: the installer (or uninstaller) with ARGs; its exit
+# code. The process's own: it hands over to no other process.
+runSetup() {
+  local status=0
+  wine "$@" >>"$work/setup.log" 2>&1 || status=$?
+  return "$status"
+}
+
+# installSilently SETUP: a silent install (/S) that must succeed. Nothing of
+# Quorvane may be running: wineserver -w waits until every Windows process
+# has ended.
+installSilently() {
+  runSetup "$1" /S || fail "the installer $(basename "$1") failed with exit code $?"
+  wineserver -w
+}
+
+# uninstallSilently: the installed uninstaller, silent, as Apps & features
+# runs it: it starts a copy of itself in the temporary folder, which does the
+# work, and ends; wineserver -w waits for that copy too.
+uninstallSilently() {
+  runSetup "$folder/uninstall.exe" /S || fail "the uninstaller failed"
+  wineserver -w
+}
+
+# expectInstalled VERSION [PROGRAM]: the program and its uninstaller in the
+# folder and nothing else, the Start-menu shortcut, and one Apps & features
+# entry, of VERSION. With PROGRAM, the installed program is that file, byte
+# for byte.
+expectInstalled() {
+  local files
+  files=$(cd "$folder" 2>/dev/null && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | xargs) ||
+    fail "not installed: $(find "$home" -ipath '*quorvane*')"
+  [[ $files == 'quorvane.exe uninstall.exe' ]] || fail "the folder holds: $files"
+  if (($# > 1)); then
+    cmp -s "$2" "$folder/quorvane.exe" || fail "the installed program is not $2"
+  fi
+  [[ -f $shortcut ]] || fail "no Start-menu shortcut"
+  wine reg query "$key" /v UninstallString >"$work/key.log" 2>&1 || fail "no Apps & features entry"
+  grep -q 'uninstall.exe' "$work/key.log" || fail "uninstall string: $(cat "$work/key.log")"
+  wine reg query "$key" /v DisplayVersion >"$work/key.log" 2>&1 || fail "no DisplayVersion"
+  grep -q "REG_SZ[[:space:]]*${1//./\\.}[[:space:]]*\$" "$work/key.log" ||
+    fail "DisplayVersion is not $1: $(tr -d '\r' <"$work/key.log")"
+  local entries
+  entries=$(wine reg query "$uninstallKeys" /s 2>/dev/null | tr -d '\r' |
+    grep -c 'DisplayName[[:space:]]*REG_SZ[[:space:]]*Quorvane$' || true)
+  [[ $entries == 1 ]] || fail "$entries Apps & features entries named Quorvane"
+}
+
+# expectNothingLeft: no file, folder, shortcut or registry key of Quorvane.
+expectNothingLeft() {
+  [[ ! -e $folder ]] || fail "left behind: $(ls -R "$folder")"
+  [[ ! -e $shortcut ]] || fail "the Start-menu shortcut is left"
+  if wine reg query "$key" >/dev/null 2>&1; then
+    fail "the Apps & features entry is left"
+  fi
+}
+
+# installedState: every file and folder of the install and of the Start
+# menu, with its size, time and contents, and every Apps & features entry:
+# two states are equal only when nothing of them was touched in between.
+installedState() {
+  find "$folder" "$startMenu" -printf '%p %s %T@\n' 2>&1 | LC_ALL=C sort
+  find "$folder" "$startMenu" -type f -exec sha256sum {} + 2>&1 | LC_ALL=C sort
+  wine reg query "$uninstallKeys" /s 2>&1 | tr -d '\r'
+}
+
+# startFromShortcut: the installed program, started as the Start menu starts
+# it; sets window and programPid once its main window is active. Through a
+# shortcut, start /wait does not wait for the program: the program's process
+# is the one whose window it is (_NET_WM_PID, which Wine sets).
+startFromShortcut() {
+  wine start /unix "$shortcut" >"$work/program.log" 2>&1 || fail "the shortcut did not start"
+  waitFor 60 xdotool search --name "^$mainCaption\$" || fail "the installed program did not start"
+  window=$(xdotool search --name "^$mainCaption\$" | head -n1)
+  programPid=$(xdotool getwindowpid "$window")
+  waitFor 30 isActive || fail "its window is not active"
+}
+
+# calculateOnce: in the program that startFromShortcut started, the first
+# weapon's 100, 2 and 0.75 give 37.5.
+calculateOnce() {
+  expectFocus "Edit 0 0-1"
+  typeWeapon1 100 2 0.75
+  # Shift+Tab three times from Edit3 reaches the button, Space presses it, and
+  # three more reach Edit25, whose text a field reached by the keyboard
+  # selects.
+  xdotool key --delay 40 shift+Tab shift+Tab shift+Tab space shift+Tab shift+Tab
+  expectField shift+Tab 37.5 "Edit25 of the installed program"
+}
+
+# closeProgram: Alt+F4 on the program's main window; its process ends and
+# its window goes. A process that has ended may stay a zombie for a while
+# (Wine's processes are not this shell's children).
+closeProgram() {
+  activate "$window"
+  xdotool key alt+F4
+  waitFor 30 programEnded || fail "the program did not end after Alt+F4"
+  waitFor 20 bash -c "! xdotool search --name '^$mainCaption\$'" ||
+    fail "the window is still there after Alt+F4"
+}
+programEnded() {
+  local state
+  state=$(ps -o stat= -p "$programPid" || true)
+  [[ -z $state || $state == Z* ]]
+}
+
+# activate X_WINDOW: X_WINDOW becomes the active window. The request is made
+# again until the window manager has done it: a window that is still being
+# mapped, or was just left by a closing one, may miss the first.
+activate() { waitFor 30 activated "$1" || fail "window $1 did not become active"; }
+activated() {
+  [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]] && return 0
+  xdotool windowactivate "$1" 2>/dev/null
+  return 1
+}
