@@ -33,6 +33,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from browser import Browser, ENGINES, WaitFor  # noqa: E402
 from page_test import Main  # noqa: E402
 from web_server import Server  # noqa: E402
+import worker_state  # noqa: E402
 
 OLD = None  # the release installed first, from the command line
 NEW = None  # the release put on the host in its place
@@ -153,41 +154,12 @@ class UpgradeTestCase(unittest.TestCase):
 
     def Registration(self):
         """The state of the app's active, waiting and installing workers."""
-        return self.AsyncScript("""
-            var done = arguments[arguments.length - 1];
-            navigator.serviceWorker.getRegistration(arguments[0]).then(function (r) {
-              done(r ? {active: r.active && r.active.state, waiting: r.waiting && r.waiting.state,
-                        installing: r.installing && r.installing.state} : null);
-            });""", self.appUrl)
+        return worker_state.Registration(self.driver, self.appUrl)
 
     def Caches(self):
         """Each of the app's caches by name, with each entry's path in the
         app's folder and the hex SHA-256 of its body."""
-        return self.AsyncScript("""
-            var done = arguments[arguments.length - 1], scope = arguments[0];
-            function Hex(buffer) {
-              return Array.from(new Uint8Array(buffer),
-                                function (b) { return b.toString(16).padStart(2, '0'); }).join('');
-            }
-            caches.keys().then(function (names) {
-              return Promise.all(names.filter(function (name) {
-                return name.endsWith(' ' + scope);
-              }).map(function (name) {
-                return caches.open(name).then(function (cache) {
-                  return cache.keys().then(function (requests) {
-                    return Promise.all(requests.map(function (request) {
-                      return cache.match(request).then(function (response) {
-                        return response.arrayBuffer();
-                      }).then(function (body) {
-                        return crypto.subtle.digest('SHA-256', body);
-                      }).then(function (digest) {
-                        return [request.url.slice(scope.length), Hex(digest)];
-                      });
-                    }));
-                  }).then(function (entries) { return [name, Object.fromEntries(entries)]; });
-                });
-              }));
-            }).then(function (all) { done(Object.fromEntries(all)); });""", self.appUrl)
+        return worker_state.Caches(self.driver, self.appUrl)
 
     def ControllerCache(self):
         """The cache that the worker controlling the page answers from, None

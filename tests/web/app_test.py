@@ -24,6 +24,7 @@ from PIL import Image
 from browser import Browser, ENGINES, Unsupported, WaitFor
 from page_test import Main
 from web_server import Server
+import worker_state
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 sys.path.insert(0, os.path.join(SOURCE, "ui"))
@@ -104,12 +105,7 @@ class AppTestCase(unittest.TestCase):
     def Registration(self):
         """The app's service worker registration: the state of its active and
         waiting workers, as seen from any page of the origin."""
-        return self.AsyncScript("""
-            var done = arguments[arguments.length - 1];
-            navigator.serviceWorker.getRegistration(arguments[0]).then(function (r) {
-              done(r ? {active: r.active && r.active.state, waiting: r.waiting && r.waiting.state,
-                        installing: r.installing && r.installing.state} : null);
-            });""", self.appUrl)
+        return worker_state.Registration(self.driver, self.appUrl)
 
     def WaitUntilActive(self):
         self.WaitUntil(lambda: (self.Registration() or {}).get("active") == "activated",
@@ -118,29 +114,7 @@ class AppTestCase(unittest.TestCase):
     def Caches(self):
         """Each cache of the origin by name, with each entry's path in the
         app's folder and the hex SHA-256 of its body."""
-        return self.AsyncScript("""
-            var done = arguments[arguments.length - 1], scope = arguments[0];
-            function Hex(buffer) {
-              return Array.from(new Uint8Array(buffer),
-                                function (b) { return b.toString(16).padStart(2, '0'); }).join('');
-            }
-            caches.keys().then(function (names) {
-              return Promise.all(names.map(function (name) {
-                return caches.open(name).then(function (cache) {
-                  return cache.keys().then(function (requests) {
-                    return Promise.all(requests.map(function (request) {
-                      return cache.match(request).then(function (response) {
-                        return response.arrayBuffer();
-                      }).then(function (body) {
-                        return crypto.subtle.digest('SHA-256', body);
-                      }).then(function (digest) {
-                        return [request.url.slice(scope.length), Hex(digest)];
-                      });
-                    }));
-                  }).then(function (entries) { return [name, Object.fromEntries(entries)]; });
-                });
-              }));
-            }).then(function (all) { done(Object.fromEntries(all)); });""", self.appUrl)
+        return worker_state.Caches(self.driver, self.appUrl)
 
     def Calculates(self):
         """Types weapon 1 (100, 2, 0.75) and presses Calculate: the three
