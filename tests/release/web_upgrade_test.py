@@ -26,14 +26,13 @@ import re
 import shutil
 import sys
 import tempfile
-import unittest
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web"))
-from browser import Browser, ENGINES, WaitFor  # noqa: E402
+from browser import Browser, ENGINES  # noqa: E402
 from page_test import Main  # noqa: E402
 from web_server import Server  # noqa: E402
-import worker_state  # noqa: E402
+import app_session  # noqa: E402
 
 OLD = None  # the release installed first, from the command line
 NEW = None  # the release put on the host in its place
@@ -90,7 +89,7 @@ class Release:
                     self.files[name] = Sha256(data.read())
 
 
-class UpgradeTestCase(unittest.TestCase):
+class UpgradeTestCase(app_session.SessionTestCase):
     """The app's host, whose root holds the app in the folder app/ and a
     page outside the app's folder, outside.html; a second server with the
     same page, on another port, for the times the host is offline; and a
@@ -125,19 +124,6 @@ class UpgradeTestCase(unittest.TestCase):
     def Say(self, text):
         print("  %s: %s" % (type(self).__name__, text), file=sys.stderr, flush=True)
 
-    def WaitUntil(self, condition, what, timeout=30):
-        try:
-            return WaitFor(condition, "until " + what, timeout)
-        except TimeoutError as error:
-            self.fail(str(error))
-
-    def Script(self, script, *arguments):
-        return self.driver.execute_script(script, *arguments)
-
-    def AsyncScript(self, script, *arguments):
-        """Runs script, whose last argument is the callback for its result."""
-        return self.driver.execute_async_script(script, *arguments)
-
     def CacheName(self, release):
         """The cache that release's worker keeps its files in."""
         return release.build + " " + self.appUrl
@@ -154,12 +140,12 @@ class UpgradeTestCase(unittest.TestCase):
 
     def Registration(self):
         """The state of the app's active, waiting and installing workers."""
-        return worker_state.Registration(self.driver, self.appUrl)
+        return app_session.Registration(self.driver, self.appUrl)
 
     def Caches(self):
         """Each of the app's caches by name, with each entry's path in the
         app's folder and the hex SHA-256 of its body."""
-        return worker_state.Caches(self.driver, self.appUrl)
+        return app_session.Caches(self.driver, self.appUrl)
 
     def ControllerCache(self):
         """The cache that the worker controlling the page answers from, None
@@ -258,14 +244,7 @@ class UpgradeTestCase(unittest.TestCase):
     def Calculates(self):
         """Types weapon 1 (100, 2, 0.75) and presses Calculate: the three
         outputs."""
-        return self.Script("""
-            [['Edit1', '100'], ['Edit2', '2'], ['Edit3', '0.75']].forEach(function (f) {
-              document.getElementById(f[0]).value = f[1];
-            });
-            document.getElementById('Button1').click();
-            return ['Edit25', 'Edit26', 'Edit27'].map(function (n) {
-              return document.getElementById(n).value;
-            });""")
+        return app_session.Calculates(self.driver)
 
     def Install(self):
         """The old release installed: its first visit, and a start that its

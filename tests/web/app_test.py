@@ -17,14 +17,13 @@ import re
 import shutil
 import sys
 import tempfile
-import unittest
 
 from PIL import Image
 
-from browser import Browser, ENGINES, Unsupported, WaitFor
+from browser import Browser, ENGINES, Unsupported
 from page_test import Main
 from web_server import Server
-import worker_state
+import app_session
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 sys.path.insert(0, os.path.join(SOURCE, "ui"))
@@ -51,7 +50,7 @@ def Digests(folder):
     return digests
 
 
-class AppTestCase(unittest.TestCase):
+class AppTestCase(app_session.SessionTestCase):
     """A browser and a server of the test's own. The server's root holds the
     app in the folder app/ and a page outside the app's scope, outside.html,
     copied into a fresh folder for each test. The server sends serverHeaders
@@ -76,19 +75,6 @@ class AppTestCase(unittest.TestCase):
         self.addCleanup(self.browser.Quit)
         self.driver = self.browser.driver
 
-    def WaitUntil(self, condition, what, timeout=30):
-        try:
-            return WaitFor(condition, "until " + what, timeout)
-        except TimeoutError as error:
-            self.fail(str(error))
-
-    def Script(self, script, *arguments):
-        return self.driver.execute_script(script, *arguments)
-
-    def AsyncScript(self, script, *arguments):
-        """Runs script, whose last argument is the callback for its result."""
-        return self.driver.execute_async_script(script, *arguments)
-
     def Cdp(self, command, parameters=None):
         if ENGINE != "chromium":
             raise Unsupported("only Chromium's driver shows how the browser read the manifest "
@@ -105,7 +91,7 @@ class AppTestCase(unittest.TestCase):
     def Registration(self):
         """The app's service worker registration: the state of its active and
         waiting workers, as seen from any page of the origin."""
-        return worker_state.Registration(self.driver, self.appUrl)
+        return app_session.Registration(self.driver, self.appUrl)
 
     def WaitUntilActive(self):
         self.WaitUntil(lambda: (self.Registration() or {}).get("active") == "activated",
@@ -114,19 +100,12 @@ class AppTestCase(unittest.TestCase):
     def Caches(self):
         """Each cache of the origin by name, with each entry's path in the
         app's folder and the hex SHA-256 of its body."""
-        return worker_state.Caches(self.driver, self.appUrl)
+        return app_session.Caches(self.driver, self.appUrl)
 
     def Calculates(self):
         """Types weapon 1 (100, 2, 0.75) and presses Calculate: the three
         outputs."""
-        return self.Script("""
-            [['Edit1', '100'], ['Edit2', '2'], ['Edit3', '0.75']].forEach(function (f) {
-              document.getElementById(f[0]).value = f[1];
-            });
-            document.getElementById('Button1').click();
-            return ['Edit25', 'Edit26', 'Edit27'].map(function (n) {
-              return document.getElementById(n).value;
-            });""")
+        return app_session.Calculates(self.driver)
 
     def Build(self):
         """The build name that the served app's worker carries."""

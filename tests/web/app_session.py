@@ -1,6 +1,10 @@
-"""What a browser holds of the web app's service worker, read through a
-WebDriver session from any page of the app's origin: its registration's
-workers and the app's caches."""
+"""The web app as a test sees it through a WebDriver session: what the
+browser holds of its service worker (its registration's workers and the
+app's caches, read from any page of the app's origin), and a calculation on
+its page, and the test case that drives a browser session."""
+import unittest
+
+from browser import WaitFor
 
 REGISTRATION = """
     var done = arguments[arguments.length - 1];
@@ -47,3 +51,36 @@ def Caches(driver, appUrl):
     its scope), with each entry's path in the app's folder and the hex
     SHA-256 of its body."""
     return driver.execute_async_script(CACHES, appUrl)
+
+
+CALCULATES = """
+    [['Edit1', '100'], ['Edit2', '2'], ['Edit3', '0.75']].forEach(function (f) {
+      document.getElementById(f[0]).value = f[1];
+    });
+    document.getElementById('Button1').click();
+    return ['Edit25', 'Edit26', 'Edit27'].map(function (n) {
+      return document.getElementById(n).value;
+    });"""
+
+
+def Calculates(driver):
+    """Types weapon 1 (100, 2, 0.75) into the app's page and presses
+    Calculate: the three outputs."""
+    return driver.execute_script(CALCULATES)
+
+
+class SessionTestCase(unittest.TestCase):
+    """A test case with a browser session in self.driver."""
+
+    def WaitUntil(self, condition, what, timeout=30):
+        try:
+            return WaitFor(condition, "until " + what, timeout)
+        except TimeoutError as error:
+            self.fail(str(error))
+
+    def Script(self, script, *arguments):
+        return self.driver.execute_script(script, *arguments)
+
+    def AsyncScript(self, script, *arguments):
+        """Runs script, whose last argument is the callback for its result."""
+        return self.driver.execute_async_script(script, *arguments)
