@@ -135,9 +135,6 @@ class UpgradeTestCase(app_session.SessionTestCase):
         os.symlink(release.folder, link + ".new")
         os.replace(link + ".new", link)
 
-    def Ready(self):
-        return self.Script("return performance.getEntriesByName('quorvane-ready').length") == 1
-
     def Registration(self):
         """The state of the app's active, waiting and installing workers."""
         return app_session.Registration(self.driver, self.appUrl)

@@ -84,3 +84,7 @@ class SessionTestCase(unittest.TestCase):
     def AsyncScript(self, script, *arguments):
         """Runs script, whose last argument is the callback for its result."""
         return self.driver.execute_async_script(script, *arguments)
+
+    def Ready(self):
+        """Whether the page has marked itself ready."""
+        return self.Script("return performance.getEntriesByName('quorvane-ready').length") == 1

@@ -81,9 +81,6 @@ class AppTestCase(app_session.SessionTestCase):
                               "and whether it can install the app")
         return self.driver.execute_cdp_cmd(command, parameters or {})
 
-    def Ready(self):
-        return self.Script("return performance.getEntriesByName('quorvane-ready').length") == 1
-
     def OpenApp(self):
         self.driver.get(self.appUrl)
         self.WaitUntil(self.Ready, "the page is ready")
