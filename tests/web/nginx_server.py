@@ -33,8 +33,6 @@ class NginxServer:
 
     def __init__(self, locations):
         self.prefix = tempfile.mkdtemp(prefix="quorvane-nginx-")
-        # The worker runs as nobody when the test runs as root.
-        os.chmod(self.prefix, 0o755)
         self.listener = socket.socket()
         self.listener.bind(("127.0.0.1", 0))
         self.listener.listen(64)
@@ -53,9 +51,14 @@ class NginxServer:
     def Command(self, *arguments):
         """nginx on this configuration, in this prefix, logging to its own
         file from the start (Debian's nginx logs to stderr until it has read
-        its configuration)."""
-        return [NGINX, "-p", self.prefix + "/", "-c", self.config, "-e", self.errorLog] + list(
-            arguments)
+        its configuration), with arguments."""
+        command = [NGINX, "-p", self.prefix + "/", "-c", self.config, "-e", self.errorLog]
+        if os.geteuid() == 0:
+            # Its worker would run as nobody, who cannot read the test's
+            # private folders: it runs as the test's user, as it does for
+            # any other user.
+            command += ["-g", "user root;"]
+        return command + list(arguments)
 
     def Test(self):
         """nginx -t on the configuration: its exit status and its output."""
@@ -79,15 +82,24 @@ class NginxServer:
 
     def Stop(self):
         """Stops nginx (at once: its master ends its worker first); the port
-        is closed when this returns. The folder stays until Remove."""
-        if self.process is not None and self.process.poll() is None:
-            self.process.terminate()
-            self.process.wait()
-        if self.group is not None:
-            self.group.Close()
-            self.group = None
-        self.listener.close()
+        is closed when this returns. An nginx that had ended by itself is a
+        failure, reported with its log. The folder stays until Remove."""
+        process, self.process = self.process, None
+        try:
+            if process is not None:
+                if process.poll() is not None:
+                    raise RuntimeError("nginx ended by itself with status %d:\n%s"
+                                       % (process.returncode, self.ErrorLog()))
+                process.terminate()
+                process.wait()
+        finally:
+            if self.group is not None:
+                self.group.Close()
+                self.group = None
+            self.listener.close()
 
     def Remove(self):
-        self.Stop()
-        shutil.rmtree(self.prefix, ignore_errors=True)
+        try:
+            self.Stop()
+        finally:
+            shutil.rmtree(self.prefix, ignore_errors=True)

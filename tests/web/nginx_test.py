@@ -25,7 +25,7 @@ import unittest
 import urllib.parse
 
 import app_test
-from browser import ENGINES, Unsupported
+from browser import ENGINES
 from nginx_server import NginxServer
 from page_test import Main
 from policy_test import PolicyTestCase
@@ -57,7 +57,7 @@ def GuideLocations():
     return "\n".join(line[4:] for line in block.strip("\n").split("\n")) + "\n"
 
 
-def StartNginx(app):
+def GuideNginx(app):
     """The test's own nginx, serving the folder app by the guide's locations
     with the build's headers, not yet started."""
     locations = GuideLocations()
@@ -66,8 +66,12 @@ def StartNginx(app):
     locations = locations.replace(GUIDE_FOLDER, app.rstrip("/") + "/").replace(
         GUIDE_HEADERS, "@PREFIX@/quorvane-headers.conf")
     server = NginxServer(locations)
-    shutil.copyfile(os.path.join(HEADERS, "nginx-headers.conf"),
-                    os.path.join(server.prefix, "quorvane-headers.conf"))
+    try:
+        shutil.copyfile(os.path.join(HEADERS, "nginx-headers.conf"),
+                        os.path.join(server.prefix, "quorvane-headers.conf"))
+    except BaseException:
+        server.Remove()
+        raise
     return server
 
 
@@ -86,11 +90,9 @@ class HostingTest(unittest.TestCase):
     def setUp(self):
         self.root = tempfile.mkdtemp(prefix="quorvane-hosting-")
         self.addCleanup(shutil.rmtree, self.root, True)
-        # The worker runs as nobody when the test runs as root.
-        os.chmod(self.root, 0o755)
         self.app = os.path.join(self.root, "web")
         shutil.copytree(app_test.APP, self.app)
-        self.nginx = StartNginx(self.app)
+        self.nginx = GuideNginx(self.app)
         self.addCleanup(self.nginx.Remove)
         status, output = self.nginx.Test()
         self.assertEqual(status, 0, output)
@@ -151,8 +153,7 @@ class BrowserTest(PolicyTestCase):
 
     def setUp(self):
         super().setUp()
-        os.chmod(self.root, 0o755)
-        self.nginx = StartNginx(self.app)
+        self.nginx = GuideNginx(self.app)
         self.addCleanup(self.nginx.Remove)
         self.nginx.Start()
         self.appUrl = self.nginx.url + APP_PATH.lstrip("/")
@@ -166,6 +167,7 @@ class BrowserTest(PolicyTestCase):
             result = self.driver.Bidi("script.callFunction", {
                 "functionDeclaration": "function () { %s }" % FRAME_HOLDS_APP,
                 "awaitPromise": False, "target": {"context": frame["context"]}})
+            self.assertEqual(result["type"], "success", result)
             return result["result"]["value"]
         self.driver.switch_to.frame(0)
         try:
