@@ -42,10 +42,10 @@ APP_PATH = "/quorvane/"
 
 HEADERS = None  # the build's headers folder, from the command line
 
-# The type that each kind of file must be served as: with nosniff, the
-# browser runs the worker only as JavaScript.
-TYPES = {".html": "text/html", ".js": "application/javascript", ".png": "image/png",
-         ".webmanifest": "application/manifest+json"}
+# The types that each kind of file may be served as: with nosniff, the
+# browser runs the worker only as JavaScript, by either of its names.
+TYPES = {".html": ["text/html"], ".js": ["text/javascript", "application/javascript"],
+         ".png": ["image/png"], ".webmanifest": ["application/manifest+json"]}
 
 
 def GuideLocations():
@@ -100,11 +100,12 @@ class HostingTest(unittest.TestCase):
         self.nginx.Start()
         self.address = urllib.parse.urlsplit(self.nginx.url).netloc
 
-    def Get(self, path):
-        """The response to a GET of path, read whole."""
+    def Get(self, path, host=None):
+        """The response to a GET of path, read whole; host, when given, is
+        the Host header that a front end in front of nginx passes on."""
         connection = http.client.HTTPConnection(self.address, timeout=30)
         self.addCleanup(connection.close)
-        connection.request("GET", path)
+        connection.request("GET", path, headers={"Host": host} if host else {})
         response = connection.getresponse()
         response.read()
         return response
@@ -122,22 +123,25 @@ class HostingTest(unittest.TestCase):
                 self.assertEqual(response.status, 200)
                 self.AssertPromisedHeaders(response)
                 extension = os.path.splitext(path)[1] or ".html"
-                self.assertEqual(response.headers["Content-Type"].split(";")[0], TYPES[extension])
+                self.assertIn(response.headers["Content-Type"].split(";")[0], TYPES[extension])
         with self.subTest("404"):
             response = self.Get(APP_PATH + "missing.html")
             self.assertEqual(response.status, 404)
             self.AssertPromisedHeaders(response)
 
     def test_the_folder_without_its_slash_redirects_to_it(self):
-        """To the folder on this host and port, whatever nginx's own idea of
-        its name and port, with the query kept."""
-        for query in ("", "?source=home"):
-            with self.subTest(query=query):
-                response = self.Get(APP_PATH.rstrip("/") + query)
+        """To the folder at the address the browser asked, with the query
+        kept: asked directly, on nginx's own port, or through a TLS front
+        end on port 443 that passes the host name on, whatever scheme and
+        port nginx itself has."""
+        for url, host, query in [(self.nginx.url, None, ""),
+                                 (self.nginx.url, None, "?source=home"),
+                                 ("https://quorvane.example/", "quorvane.example", "")]:
+            with self.subTest(url=url, query=query):
+                response = self.Get(APP_PATH.rstrip("/") + query, host)
                 self.assertIn(response.status, (301, 308))
-                self.assertEqual(
-                    urllib.parse.urljoin(self.nginx.url, response.headers["Location"]),
-                    urllib.parse.urljoin(self.nginx.url, APP_PATH + query))
+                self.assertEqual(urllib.parse.urljoin(url, response.headers["Location"]),
+                                 urllib.parse.urljoin(url, APP_PATH + query))
                 self.AssertPromisedHeaders(response)
 
 
