@@ -181,8 +181,14 @@ ownPolicy=false
 if $newNginx && [[ ! -e $policy ]]; then
   ownPolicy=true
   trap '"${asRoot[@]}" rm -f "$policy"' EXIT
-  printf '#!/bin/sh\n# setup.sh: nginx does not start while it installs\n[ "$1" = nginx ] && exit 101\nexit 0\n' |
-    "${asRoot[@]}" tee "$policy" >/dev/null
+  "${asRoot[@]}" tee "$policy" >/dev/null <<'POLICY'
+#!/bin/sh
+# setup.sh: nginx does not start while it installs.
+# Called as policy-rc.d [--quiet] SERVICE ACTIONS [RUNLEVEL].
+[ "$1" = --quiet ] && shift
+[ "$1" = nginx ] && exit 101
+exit 0
+POLICY
   "${asRoot[@]}" chmod 755 "$policy"
 fi
 aptGet install -y -q --no-install-recommends "${missing[@]}"
