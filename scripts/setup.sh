@@ -23,8 +23,9 @@
 #             program, its installer and their tests
 #   web       build and ui-tests, and Emscripten with Node.js, GoogleTest's
 #             sources, the three browser engines (Chromium, Firefox ESR and
-#             WebKitGTK with their drivers) and Debian's Python with selenium
-#             and a WebSocket client: the page, its tests and its benchmark
+#             WebKitGTK with their drivers), Debian's Python with selenium
+#             and a WebSocket client, and nginx (its service neither started
+#             nor enabled): the page, its tests and its benchmark
 #   release   run, package, windows and web, and git: everything
 #             scripts/release.sh makes, the apt repository included; Debian's
 #             diffoscope and pefile for its test, which compares two builds
@@ -98,11 +99,12 @@ addGroup() {
       # WebDriver, whose MiniBrowser runs on the virtual X server of
       # ui-tests; the locale sources to build a German locale privately;
       # selenium for Debian's own Python to drive the page, and its imaging
-      # library to read the page's screenshots
+      # library to read the page's screenshots; nginx, which the hosting test
+      # starts as a process of its own (its system service stays off)
       addGroup build
       addGroup ui-tests
       packages+=(emscripten node-acorn nodejs googletest chromium chromium-driver firefox-esr
-        webkit2gtk-driver locales python3 python3-selenium python3-websocket python3-pil)
+        webkit2gtk-driver locales python3 python3-selenium python3-websocket python3-pil nginx)
       ;;
     release)
       # the source archive from git; the minimal diffoscope (without its
@@ -164,4 +166,36 @@ source "$(dirname "$0")/lib/package_manager.sh"
 useRoot
 echo "Installing: ${missing[*]}"
 aptGet update -q
+
+# nginx is for the hosting test, which starts it as a process of its own on a
+# port of its own: its system service must not start as it installs, nor at
+# boot, where it would take port 80. Where no policy-rc.d decides (containers
+# often have one that denies every start), one that denies nginx alone stands
+# in for the installation; the service is disabled after it.
+newNginx=false
+if [[ " ${missing[*]} " == *" nginx "* ]]; then
+  newNginx=true
+fi
+policy=/usr/sbin/policy-rc.d
+ownPolicy=false
+if $newNginx && [[ ! -e $policy ]]; then
+  ownPolicy=true
+  trap '"${asRoot[@]}" rm -f "$policy"' EXIT
+  "${asRoot[@]}" tee "$policy" >/dev/null <<'POLICY'
+#!/bin/sh
+# setup.sh: nginx does not start while it installs.
+# Called as policy-rc.d [--quiet] SERVICE ACTIONS [RUNLEVEL].
+[ "$1" = --quiet ] && shift
+[ "$1" = nginx ] && exit 101
+exit 0
+POLICY
+  "${asRoot[@]}" chmod 755 "$policy"
+fi
 aptGet install -y -q --no-install-recommends "${missing[@]}"
+if $newNginx; then
+  "${asRoot[@]}" update-rc.d nginx disable
+fi
+if $ownPolicy; then
+  "${asRoot[@]}" rm -f "$policy"
+  trap - EXIT
+fi

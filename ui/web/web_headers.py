@@ -68,8 +68,9 @@ def main():
     with open(os.path.join(output, "nginx-headers.conf"), "w", encoding="utf-8") as out:
         out.write("# The response headers of Quorvane's web app, version %s, for this build\n"
                   "# alone: the policy carries the hashes of its page. Include this file in\n"
-                  "# the location block that serves the app's folder over HTTPS; nginx drops\n"
-                  "# the add_header lines of the blocks around one that has its own.\n"
+                  "# each location block that serves the app's folder over HTTPS or redirects\n"
+                  "# to it; nginx drops the add_header lines of the blocks around one that\n"
+                  "# has its own.\n"
                   % head.version)
         out.writelines('add_header %s "%s" always;\n' % header for header in headers)
 
