@@ -223,7 +223,9 @@ mergeInto(LibraryManager.library, {
   // may pass either: a character that cannot be measured takes no room.
   PageCharacterWidth__deps: ['$PageMeasure', '$PageMeasured'],
   PageCharacterWidth: function (code) {
-    return Math.max(0, PageMeasured(function () { return PageMeasure(String.fromCodePoint(code)); }));
+    return Math.max(0, PageMeasured(function () {
+      return PageMeasure(String.fromCodePoint(code));
+    }));
   },
 
   // The module reports from now on: a later error of the start does not
