@@ -33,7 +33,9 @@ WATCH_VIOLATIONS = """
 # inline script, an event handler, a style sheet, a style attribute and a base
 # URL for the page's addresses, each with the violation that blocks it and a
 # script that tells whether it took effect.
-BASE = "https://base.invalid/"
+# A base URL that no browser asks anything of: port 9 is one of the ports
+# that browsers never connect to, and the address needs no name lookup.
+BASE = "http://127.0.0.1:9/"
 INJECTED = [
     ('<script>document.documentElement.dataset.injected = "script";</script>',
      "script-src-elem inline",
