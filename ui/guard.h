@@ -18,7 +18,8 @@ std::optional<std::string> CurrentErrorMessage();
 // Runs action. An exception that leaves it, of whatever type, never passes
 // on: it is handed to report with its message (unless it is an EAbort), and
 // an exception from report itself is dropped. Returns whether action ran to
-// its end.
+// its end. (In the page, a JavaScript exception is none that a catch here
+// sees: the page's script never throws into the module, page_library.js.)
 //
 // Action and report are called directly, never through a function pointer
 // or std::function: WebKit's WebAssembly interpreter does not catch an

@@ -30,9 +30,12 @@ WATCH_VIOLATIONS = """
     });"""
 
 # Markup added to the page after the build, at the start of its body: an
-# inline script, an event handler, a style sheet and a style attribute, each
-# with the violation that blocks it and a script that tells whether it took
-# effect.
+# inline script, an event handler, a style sheet, a style attribute and a base
+# URL for the page's addresses, each with the violation that blocks it and a
+# script that tells whether it took effect.
+# A base URL that no browser asks anything of: port 9 is one of the ports
+# that browsers never connect to, and the address needs no name lookup.
+BASE = "http://127.0.0.1:9/"
 INJECTED = [
     ('<script>document.documentElement.dataset.injected = "script";</script>',
      "script-src-elem inline",
@@ -48,6 +51,7 @@ INJECTED = [
      "style-src-attr inline",
      "return getComputedStyle(document.getElementById('InjectedStyle')).color"
      " === 'rgb(1, 2, 3)'"),
+    ('<base href="%s">' % BASE, "base-uri " + BASE, "return document.baseURI === '%s'" % BASE),
 ]
 
 POLICY_META = re.compile(r'<meta http-equiv="Content-Security-Policy" content="[^"]*">\n')
@@ -144,7 +148,11 @@ class BuiltPageTest(PolicyTestCase):
         OK (a dialog form), then calculates."""
         self.Script("document.getElementById('Edit1').value = 'abc';"
                     "document.getElementById('Button1').click();")
-        self.assertTrue(self.Script("return document.getElementById('ErrorReport').open"))
+        self.assertEqual(self.Script(
+            "return [document.getElementById('ErrorReport').open,"
+            "        document.getElementById('ErrorCaption').textContent,"
+            "        document.getElementById('ErrorText').textContent]"),
+            [True, "Quorvane", "'abc' ist kein gültiger Gleitkommawert."])
         self.driver.find_element("id", "ErrorOK").click()
         self.WaitUntil(lambda: not self.Script(
             "return document.getElementById('ErrorReport').open"), "OK closes the report")

@@ -9,12 +9,20 @@
 # the test cannot pass for nothing, the probe, from the same folder, loads
 # "uxtheme.dll" by name first and must meet the planted DLL; then the program
 # runs until its window is drawn and is closed, and no marker may appear.
+# The program keeps DLLs to the system folder twice: from its entry on
+# (SetDefaultDllDirectories), and in its own load of UxTheme.dll. The second
+# is tried on its own by visual_style_load.exe, which starts without the
+# first: in the program it could not show, because Windows' own DLLs load
+# UxTheme.dll before the window does, and a later load of the same name gets
+# the module already loaded.
 set -euo pipefail
 
 usage='usage: planted_dll_test.sh PATH_TO_QUORVANE_EXE PATH_TO_PROBE_EXE PATH_TO_PLANTED_DLL'
+usage+=' PATH_TO_VISUAL_STYLE_LOAD_EXE'
 program=${1:?$usage}
 probeExe=${2:?$usage}
 planted=${3:?$usage}
+loader=${4:?$usage}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=wine_test.sh
 source "$here/wine_test.sh"
@@ -26,6 +34,7 @@ mkdir "$downloads"
 cp "$program" "$downloads/quorvane.exe"
 cp "$probeExe" "$downloads/probe.exe"
 cp "$planted" "$downloads/uxtheme.dll"
+cp "$loader" "$downloads/visual_style_load.exe"
 marker=$downloads/planted-dll-loaded
 
 [[ $(wine "$downloads/probe.exe" load uxtheme.dll 2>>"$work/probe.log" | tr -d '\r') == loaded ]] ||
@@ -48,4 +57,10 @@ xdotool key alt+F4
 expectEnd "Alt+F4"
 [[ ! -e $marker ]] || fail "the program loaded the UxTheme.dll planted beside it"
 
-echo "PASS: the UxTheme.dll planted beside the program was not loaded; the window came up"
+loaded=$(wine "$downloads/visual_style_load.exe" 2>>"$work/loader.log" | tr -d '\r')
+[[ ! -e $marker ]] || fail "the window's own load took the UxTheme.dll planted beside it"
+[[ ${loaded,,} == 'c:\windows\system32\uxtheme.dll' ]] ||
+  fail "the window's own load gave $loaded, not the system's UxTheme.dll"
+
+echo "PASS: the UxTheme.dll planted beside the program was not loaded, by the program nor by" \
+  "its load of UxTheme.dll alone; the window came up"

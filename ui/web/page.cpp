@@ -19,27 +19,45 @@
 #include "ui/report_fitting.h"
 #include "ui/report_text.h"
 
+// The page's part. A function that does something returns whether it ran to
+// its end, a measurement -1 when it failed: an error of the page's script
+// never passes into the module, where no catch would see it.
 extern "C" {
 // Finds the page's controls and joins their events to the exports below.
-void PageBindForm();
+bool PageBindForm();
 // Gives Edit1 the focus with its text selected and marks the page ready.
-void PageShowForm();
+bool PageShowForm();
 // The browser language's decimal symbol, as UTF-16 in buffer (up to capacity
 // units); returns its whole length, 0 when none can be read.
 int PageDecimalSymbol(char16_t* buffer, int capacity);
 // Sets the text of field number, UTF-8.
-void PageSetFieldText(int number, const char* text, std::size_t length);
+bool PageSetFieldText(int number, const char* text, std::size_t length);
 // The report box's room for its text: width in pixels and lines, and the
-// width of one character in its font.
+// width of one character in its font, never negative: the module calls it
+// through a function object, and a character that cannot be measured takes
+// no room.
 int PageReportWidth();
 int PageReportLines();
 int PageCharacterWidth(char32_t character);
 // Opens the report box with a caption and a text, both UTF-8.
-void PageShowReport(const char* caption, std::size_t captionLength, const char* text,
+bool PageShowReport(const char* caption, std::size_t captionLength, const char* text,
                     std::size_t textLength);
 }
 
 namespace {
+
+// An error of the page's script in one of its functions. The guard knows no
+// message for it and reports it as an unknown error.
+struct PageScriptError {};
+
+void Done(bool done) {
+  if (!done) throw PageScriptError();
+}
+
+int Measured(int value) {
+  if (value < 0) throw PageScriptError();
+  return value;
+}
 
 // The main window: the page's 27 fields. The page sends the inputs' texts
 // before each press, only those that changed; outputs go straight to the page.
@@ -47,12 +65,12 @@ namespace {
 // no exception in the module crosses an indirect call (see Button1Click).
 class TForm1 {
  public:
-  TForm1() { PageBindForm(); }
+  TForm1() { Done(PageBindForm()); }
 
   std::string FieldText(int number) const { return texts_[static_cast<std::size_t>(number - 1)]; }
 
   void SetFieldText(int number, const std::string& text) {
-    PageSetFieldText(number, text.data(), text.size());
+    Done(PageSetFieldText(number, text.data(), text.size()));
   }
 
   std::string& StoredText(int number) { return texts_[static_cast<std::size_t>(number - 1)]; }
@@ -88,16 +106,16 @@ class TApplication {
     reference = new Form();
   }
 
-  void Run() { PageShowForm(); }
+  void Run() { Done(PageShowForm()); }
 
   // The report of a message, fitted into the box. Line breaks cannot occur
   // in a field, tabs can: they stay tabs, shown at their width by the box,
   // while every other control character shows as its symbol.
   void ShowErrorText(std::string_view message) {
     const std::string shown = quorvane::ui::FitReportText(
-        quorvane::ui::ReportText(message), PageReportWidth(), PageReportLines(), PageCharacterWidth,
-        quorvane::ui::ControlCharacters::kAsSymbolsButTabs);
-    PageShowReport(title_.data(), title_.size(), shown.data(), shown.size());
+        quorvane::ui::ReportText(message), Measured(PageReportWidth()), Measured(PageReportLines()),
+        PageCharacterWidth, quorvane::ui::ControlCharacters::kAsSymbolsButTabs);
+    Done(PageShowReport(title_.data(), title_.size(), shown.data(), shown.size()));
   }
 
  private:
@@ -133,10 +151,12 @@ EMSCRIPTEN_KEEPALIVE void SetFieldLength(int number, std::size_t length) {
   Form1->StoredText(number).resize(length);
 }
 
-// One press of "Calculate"; an error is reported and changes no field.
-EMSCRIPTEN_KEEPALIVE void Press() {
+// One press of "Calculate", after the page has sent the inputs, or failed to
+// (fieldsSent false); an error is reported and changes no field.
+EMSCRIPTEN_KEEPALIVE void Press(bool fieldsSent) {
   quorvane::ui::Guard(
-      [] {
+      [fieldsSent] {
+        if (!fieldsSent) throw PageScriptError();
         if (Form1->textLost) {
           Form1->textLost = false;
           throw std::bad_alloc();

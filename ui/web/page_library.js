@@ -12,8 +12,32 @@ mergeInto(LibraryManager.library, {
     widths: null,  // character widths in the report's font, by code point
   },
 
+  // An error of the page's script never passes into the module: no catch
+  // there sees a JavaScript exception, which would run into the guard's
+  // noexcept edge and std::terminate, whose abort throws again, on and on.
+  // So each function that the module calls tells it whether it ran to its
+  // end, and the module throws an error of its own when it did not.
+  $PageCall: function (action) {
+    try {
+      action();
+      return true;
+    } catch (error) {
+      return false;
+    }
+  },
+
+  // A measurement for the report, or -1 when it failed.
+  $PageMeasured: function (measure) {
+    try {
+      return measure();
+    } catch (error) {
+      return -1;
+    }
+  },
+
   $PageText__deps: ['$Page'],
   $PageText: function (pointer, length) {
+    if (!Page.decoder) Page.decoder = new TextDecoder();
     return Page.decoder.decode(HEAPU8.subarray(pointer, pointer + length));
   },
 
@@ -25,27 +49,34 @@ mergeInto(LibraryManager.library, {
   },
 
   // The inputs that changed since the last press go to the module, whole and
-  // as UTF-8, then the module calculates.
-  $PagePress__deps: ['$Page'],
+  // as UTF-8, then the module calculates; it reports a failure on the way.
+  $PagePress__deps: ['$Page', '$PageCall'],
   $PagePress: function () {
-    Page.button.focus();
-    for (var number = 1; number < 25; ++number) {
-      var text = Page.fields[number].value;
-      if (text === Page.sent[number]) continue;
-      var capacity = text.length * 3;
-      var pointer = _FieldBuffer(number, capacity);
-      Page.sent[number] = null;
-      if (!pointer) continue;
-      var written = Page.encoder.encodeInto(text, HEAPU8.subarray(pointer, pointer + capacity))
-                        .written;
-      _SetFieldLength(number, written);
-      Page.sent[number] = text;
-    }
-    _Press();
+    var sent = PageCall(function () {
+      Page.button.focus();
+      for (var number = 1; number < 25; ++number) {
+        var text = Page.fields[number].value;
+        if (text === Page.sent[number]) continue;
+        var capacity = text.length * 3;
+        var pointer = _FieldBuffer(number, capacity);
+        Page.sent[number] = null;
+        if (!pointer) continue;
+        var written = Page.encoder.encodeInto(text, HEAPU8.subarray(pointer, pointer + capacity))
+                          .written;
+        _SetFieldLength(number, written);
+        Page.sent[number] = text;
+      }
+    });
+    _Press(sent);
   },
 
-  PageBindForm__deps: ['$Page', '$PagePress', '$PageFocusByKey'],
+  PageBindForm__deps: ['$PageCall', '$PageBind'],
   PageBindForm: function () {
+    return PageCall(function () { PageBind(); });
+  },
+
+  $PageBind__deps: ['$Page', '$PagePress', '$PageFocusByKey'],
+  $PageBind: function () {
     Page.encoder = new TextEncoder();
     Page.decoder = new TextDecoder();
     Page.cycle = Array.prototype.slice.call(
@@ -55,9 +86,6 @@ mergeInto(LibraryManager.library, {
     }
     Page.button = document.getElementById('Button1');
     Page.report = document.getElementById('ErrorReport');
-    Page.reportCaption = document.getElementById('ErrorCaption');
-    Page.reportText = document.getElementById('ErrorText');
-    Page.reportButton = document.getElementById('ErrorOK');
 
     Page.button.addEventListener('click', PagePress);
     // Closing the report gives the focus back to the button (the browser
@@ -123,12 +151,14 @@ mergeInto(LibraryManager.library, {
   },
 
   // The module has started: the form, disabled until now, takes input.
-  PageShowForm__deps: ['$Page', '$PageFocusByKey'],
+  PageShowForm__deps: ['$Page', '$PageCall', '$PageFocusByKey'],
   PageShowForm: function () {
-    for (var k = 0; k < Page.cycle.length; ++k) Page.cycle[k].disabled = false;
-    PageStarting = false;
-    PageFocusByKey(Page.fields[1]);
-    performance.mark('quorvane-ready');
+    return PageCall(function () {
+      for (var k = 0; k < Page.cycle.length; ++k) Page.cycle[k].disabled = false;
+      PageStarting = false;
+      PageFocusByKey(Page.fields[1]);
+      performance.mark('quorvane-ready');
+    });
   },
 
   PageDecimalSymbol: function (buffer, capacity) {
@@ -147,21 +177,29 @@ mergeInto(LibraryManager.library, {
     return symbol.length;
   },
 
-  PageSetFieldText__deps: ['$Page', '$PageText'],
+  PageSetFieldText__deps: ['$Page', '$PageCall', '$PageText'],
   PageSetFieldText: function (number, text, length) {
-    Page.fields[number].value = PageText(text, length);
+    return PageCall(function () { Page.fields[number].value = PageText(text, length); });
   },
 
   // The report's text block: at most 500 pixels wide, and no wider or higher
   // than the viewport leaves beside the box's caption, margins and button.
+  // The report's functions find its elements themselves: it reports a
+  // failure of the start before the form was bound too.
+  PageReportWidth__deps: ['$PageMeasured'],
   PageReportWidth: function () {
-    return Math.max(100, Math.min(500, document.documentElement.clientWidth - 80));
+    return PageMeasured(function () {
+      return Math.max(100, Math.min(500, document.documentElement.clientWidth - 80));
+    });
   },
 
-  PageReportLines__deps: ['$Page'],
+  PageReportLines__deps: ['$PageMeasured'],
   PageReportLines: function () {
-    var lineHeight = parseFloat(getComputedStyle(Page.reportText).lineHeight) || 20;
-    return Math.floor((document.documentElement.clientHeight - 160) / lineHeight);
+    return PageMeasured(function () {
+      var text = document.getElementById('ErrorText');
+      var lineHeight = parseFloat(getComputedStyle(text).lineHeight) || 20;
+      return Math.max(0, Math.floor((document.documentElement.clientHeight - 160) / lineHeight));
+    });
   },
 
   // The width of text in the report's font, in whole pixels; a tab reaches
@@ -170,7 +208,7 @@ mergeInto(LibraryManager.library, {
   $PageMeasure: function (text) {
     if (!Page.widths) {
       var context = document.createElement('canvas').getContext('2d');
-      context.font = getComputedStyle(Page.reportText).font;
+      context.font = getComputedStyle(document.getElementById('ErrorText')).font;
       Page.widths = {context: context, known: new Map()};
     }
     var width = Page.widths.known.get(text);
@@ -181,16 +219,26 @@ mergeInto(LibraryManager.library, {
     return width;
   },
 
-  PageCharacterWidth__deps: ['$PageMeasure'],
+  // The module calls it through a function object, where no error of its own
+  // may pass either: a character that cannot be measured takes no room.
+  PageCharacterWidth__deps: ['$PageMeasure', '$PageMeasured'],
   PageCharacterWidth: function (code) {
-    return PageMeasure(String.fromCodePoint(code));
+    return Math.max(0, PageMeasured(function () {
+      return PageMeasure(String.fromCodePoint(code));
+    }));
   },
 
-  PageShowReport__deps: ['$Page', '$PageText'],
+  // The module reports from now on: a later error of the start does not
+  // replace its report.
+  PageShowReport__deps: ['$PageCall', '$PageText'],
   PageShowReport: function (caption, captionLength, text, textLength) {
-    Page.reportCaption.textContent = PageText(caption, captionLength);
-    Page.reportText.textContent = PageText(text, textLength);
-    if (!Page.report.open) Page.report.showModal();
-    Page.reportButton.focus();
+    PageStarting = false;
+    return PageCall(function () {
+      document.getElementById('ErrorCaption').textContent = PageText(caption, captionLength);
+      document.getElementById('ErrorText').textContent = PageText(text, textLength);
+      var report = document.getElementById('ErrorReport');
+      if (!report.open) report.showModal();
+      document.getElementById('ErrorOK').focus();
+    });
   },
 });

@@ -4,6 +4,9 @@
 // disabled: nobody types into a form that cannot calculate.
 var PageStarting = true;
 
+// error is the module's failure to compile or instantiate, if that is what
+// failed: only then can it tell a damaged module or too little memory for it.
+// Once the module runs, its guard reports an error of its own start.
 function PageStartFailed(error) {
   if (!PageStarting) return;
   PageStarting = false;
@@ -26,7 +29,7 @@ function PageStartFailed(error) {
 window.addEventListener('error', function (event) {
   if (!PageStarting) return;
   event.preventDefault();
-  PageStartFailed(event.error);
+  PageStartFailed(null);
 });
 
 // The module comes from the page itself: its WebAssembly is carried as
