@@ -108,6 +108,15 @@ def OpenInFrame(browser, page, width, height):
         except WebDriverException:
             return False  # between the blank document and the page
     WaitFor(Ready, "the page to be ready in the frame", timeout=5)
+    AssertActive(driver)
+
+
+def AssertActive(driver):
+    """Fails unless the page has the system's focus, in the active window,
+    as a user's page does: an inactive window draws no focus ring and greys
+    the selection, and nothing measured in it holds for a user."""
+    if not driver.execute_script("return document.hasFocus()"):
+        raise AssertionError("the page is not in the active window (document.hasFocus())")
 
 
 class PageTestCase(unittest.TestCase):
@@ -126,6 +135,7 @@ class PageTestCase(unittest.TestCase):
     def setUp(self):
         self.browser.Open(PAGE)
         self.WaitUntilReady()
+        AssertActive(self.driver)
 
     def WaitUntilReady(self):
         self.WaitUntil(lambda: self.Script("return performance.getEntriesByName("
