@@ -431,6 +431,11 @@ class FirefoxDriver:
         }
         if language:
             prefs["intl.accept_languages"] = language
+        if phone:
+            # A phone's screen is worked by a finger: the pointer is coarse
+            # and cannot hover.
+            prefs["ui.primaryPointerCapabilities"] = 1
+            prefs["ui.allPointerCapabilities"] = 1
         if not webAssembly:
             prefs["javascript.options.wasm"] = False
         if not javaScript:
