@@ -3,8 +3,9 @@
 browser engine (chromium, firefox or webkit): axe-core, the version that
 tests/web/axe/package-lock.json pins (installed by scripts/setup.sh web),
 finds no violation at 1024 by 768 and on a phone's 390 by 844, with the
-report closed and open; the report is German, its name the caption and its
-description the message alone, with no icon read aloud.
+report closed and open; the report is German, and its OK a large target on
+a phone; its name is the caption and its description the message alone,
+with no icon read aloud.
 
 axe goes into the page through the driver's own script call, which the
 page's Content-Security-Policy does not govern in these engines: the page
@@ -24,6 +25,14 @@ AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "axe", "node_modu
 MESSAGE = "'abc' ist kein gültiger Gleitkommawert."
 
 
+def OpenReport(test):
+    """Opens the report over a press with a field that holds no number."""
+    test.Script("document.getElementById('Edit1').value = 'abc';"
+                "document.getElementById('Button1').click()")
+    test.WaitUntil(lambda: test.ReportState()["open"], "the report opens")
+    test.assertEqual(test.ReportState()["text"], MESSAGE)
+
+
 class AxeChecks:
     """What every size checks, with the report closed and then open."""
 
@@ -41,25 +50,28 @@ class AxeChecks:
               }));
             }, function (error) { done([['axe failed', [String(error)]]]); });""")
 
-    def OpenReport(self):
-        self.Script("document.getElementById('Edit1').value = 'abc';"
-                    "document.getElementById('Button1').click()")
-        self.WaitUntil(lambda: self.ReportState()["open"], "the report opens")
-        self.assertEqual(self.ReportState()["text"], MESSAGE)
-
     def test_axe_finds_no_violation(self):
         self.assertEqual(self.Violations(), [])
-        self.OpenReport()
+        OpenReport(self)
         self.assertEqual(self.Violations(), [])
 
 
 class AccessibilityTest(AxeChecks, PageTestCase):
     """The window's design, at 1024 by 768."""
 
-    def test_the_report_reads_its_message_alone_in_german(self):
-        self.OpenReport()
+    def test_the_report_is_german(self):
+        OpenReport(self)
         self.assertEqual(self.Script("return document.getElementById('ErrorText')"
                                      ".closest('[lang]').lang"), "de")
+
+
+class ReportReadingTest(PageTestCase):
+    """The report as a screen reader reads it, from what the engine's driver
+    gives of its accessibility tree: the caption its name, the message alone
+    its description, and no icon."""
+
+    def test_the_report_reads_its_message_alone(self):
+        OpenReport(self)
         if page_test.ENGINE == "webkit":
             # WebKit's driver gives an element's name, not the whole tree.
             self.assertEqual(self.Element("ErrorReport").accessible_name, "Quorvane")
@@ -69,11 +81,7 @@ class AccessibilityTest(AxeChecks, PageTestCase):
         (report,) = self.AccessibilityNodes(["document.getElementById('ErrorReport')"])
         self.assertEqual(report["role"]["value"], "dialog")
         self.assertEqual(report["name"]["value"], "Quorvane")
-        description = {p["name"]: p["value"]["value"] for p in report.get("properties", [])
-                       if p["name"] == "description"}
-        description = description.get("description") or report.get("description", {}).get(
-            "value")
-        self.assertEqual(description, MESSAGE)
+        self.assertEqual(report["description"]["value"], MESSAGE)
         # The icon is nowhere in the tree that a screen reader reads.
         nodes = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
         read = [n for n in nodes if not n.get("ignored")
@@ -86,7 +94,7 @@ class PhoneAccessibilityTest(AxeChecks, PhoneTestCase):
     its only way out, is a target of at least 44 by 44 pixels."""
 
     def test_ok_is_a_large_target(self):
-        self.OpenReport()
+        OpenReport(self)
         size = self.Script("var r = document.getElementById('ErrorOK').getBoundingClientRect();"
                            "return [r.width, r.height]")
         self.assertTrue(size[0] >= 44 and size[1] >= 44, size)
