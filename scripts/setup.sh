@@ -25,7 +25,9 @@
 #             sources, the three browser engines (Chromium, Firefox ESR and
 #             WebKitGTK with their drivers), Debian's Python with selenium
 #             and a WebSocket client, and nginx (its service neither started
-#             nor enabled): the page, its tests and its benchmark
+#             nor enabled): the page, its tests and its benchmark; then npm's
+#             packages of the page's tests (axe-core, the version that
+#             tests/web/axe/package-lock.json pins), with npm ci
 #   release   run, package, windows and web, and git: everything
 #             scripts/release.sh makes, the apt repository included; Debian's
 #             diffoscope and pefile for its test, which compares two builds
@@ -36,6 +38,8 @@
 set -euo pipefail
 
 packages=()
+# Whether the page's tests' npm packages are wanted (the web group).
+npmPackages=false
 addGroup() {
   case $1 in
     build)
@@ -105,6 +109,7 @@ addGroup() {
       addGroup ui-tests
       packages+=(emscripten node-acorn nodejs googletest chromium chromium-driver firefox-esr
         webkit2gtk-driver locales python3 python3-selenium python3-websocket python3-pil nginx)
+      npmPackages=true
       ;;
     release)
       # the source archive from git; the minimal diffoscope (without its
@@ -157,7 +162,27 @@ for package in "${packages[@]}"; do
   fi
 done
 
+# npm comes with a Node.js of its own where the machine has one; Debian's
+# Node.js needs Debian's npm beside it.
+if $npmPackages && ! command -v npm >/dev/null; then
+  missing+=(npm)
+fi
+
+# The page's tests' npm packages, exactly as the lock file has them, in
+# tests/web/axe/node_modules; again only when the lock file is newer than
+# what npm last installed there. After the Debian packages, npm among them.
+installNpmPackages() {
+  if $npmPackages; then
+    local axe
+    axe=$(dirname "$0")/../tests/web/axe
+    if [[ ! $axe/node_modules/.package-lock.json -nt $axe/package-lock.json ]]; then
+      (cd "$axe" && npm ci --ignore-scripts --no-audit --no-fund)
+    fi
+  fi
+}
+
 if ((${#missing[@]} == 0)); then
+  installNpmPackages
   exit 0
 fi
 
@@ -199,3 +224,5 @@ if $ownPolicy; then
   "${asRoot[@]}" rm -f "$policy"
   trap - EXIT
 fi
+
+installNpmPackages

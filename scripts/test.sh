@@ -29,8 +29,9 @@ cmake --workflow --preset aarch64
 # cross-built with MinGW-w64 and run under Wine.
 bash scripts/test-windows.sh
 
-# The browser: the core's suite under Node.js and the page in headless
-# Chromium, compiled to WebAssembly with Emscripten.
+# The browser: the core and the page compiled to WebAssembly with
+# Emscripten; the core's suite under Node.js, the page and the web app in
+# three engines: Chromium, Firefox ESR and WebKitGTK.
 bash scripts/test-web.sh
 
 # The same suite again under AddressSanitizer and UndefinedBehaviorSanitizer

@@ -130,10 +130,12 @@ def ListeningPort(pid):
 def StartDisplay(group):
     """An X server of the caller's own, in the process group group, on a
     display number that it picks itself (-displayfd): the process and its
-    display name."""
+    display name. The server never resets (-noreset): by default it does so
+    whenever its last client leaves, which puts the pointer back to the
+    screen's centre."""
     read, write = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
-                               "-nolisten", "tcp"], pass_fds=(write,),
+                               "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                               process_group=group.id)
     os.close(write)
@@ -227,6 +229,15 @@ class Browser:
         display, name = StartDisplay(self.group)
         self.processes.append(display)
         environment = dict(os.environ, DISPLAY=name)
+        # With no window manager the X server gives the keyboard to the window
+        # under the pointer (its focus stays PointerRoot), and the pointer
+        # starts at the screen's centre: a window that does not reach it, as
+        # MiniBrowser's around a phone's frame, is never the active one, draws
+        # no focus ring and greys its selection. The pointer goes to the top
+        # left corner, where every window of the session stands, and stays
+        # there: the server does not reset, and the driver's pointer actions
+        # never move it.
+        subprocess.run(["xdotool", "mousemove", "1", "1"], env=environment, check=True)
         for variable in ("WAYLAND_DISPLAY", "LC_ALL"):
             environment.pop(variable, None)
         if language:
@@ -420,6 +431,11 @@ class FirefoxDriver:
         }
         if language:
             prefs["intl.accept_languages"] = language
+        if phone:
+            # A phone's screen is worked by a finger: the pointer is coarse
+            # and cannot hover.
+            prefs["ui.primaryPointerCapabilities"] = 1
+            prefs["ui.allPointerCapabilities"] = 1
         if not webAssembly:
             prefs["javascript.options.wasm"] = False
         if not javaScript:
@@ -567,6 +583,11 @@ class FirefoxDriver:
 
     def refresh(self):
         self.Bidi("browsingContext.reload", {"context": self.context, "wait": "complete"})
+
+    def get_screenshot_as_png(self):
+        """The viewport, as the other engines' drivers take it."""
+        return base64.b64decode(self.Bidi("browsingContext.captureScreenshot",
+                                          {"context": self.context})["data"])
 
     @property
     def title(self):

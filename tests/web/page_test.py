@@ -108,6 +108,15 @@ def OpenInFrame(browser, page, width, height):
         except WebDriverException:
             return False  # between the blank document and the page
     WaitFor(Ready, "the page to be ready in the frame", timeout=5)
+    AssertActive(driver)
+
+
+def AssertActive(driver):
+    """Fails unless the page has the system's focus, in the active window,
+    as a user's page does: an inactive window draws no focus ring and greys
+    the selection, and nothing measured in it holds for a user."""
+    if not driver.execute_script("return document.hasFocus()"):
+        raise AssertionError("the page is not in the active window (document.hasFocus())")
 
 
 class PageTestCase(unittest.TestCase):
@@ -126,6 +135,7 @@ class PageTestCase(unittest.TestCase):
     def setUp(self):
         self.browser.Open(PAGE)
         self.WaitUntilReady()
+        AssertActive(self.driver)
 
     def WaitUntilReady(self):
         self.WaitUntil(lambda: self.Script("return performance.getEntriesByName("
@@ -853,6 +863,106 @@ class PhoneToolsTest(PhoneTestCase):
 
     def test_accessible_names(self):
         self.assertEqual(self.AccessibleNames(), DesignedNames())
+
+
+class FocusInViewTest(PhoneTestCase):
+    """On a phone's screen where the table scrolls in its own box: a field that
+    gets the focus by Tab, Shift+Tab or a tap is scrolled into full view, with
+    its focus ring, inside the table's visible box, below the column
+    headings, which stay in view, and clear of the panel."""
+    browserOptions = {"phone": (360, 640)}
+
+    def setUp(self):
+        super().setUp()
+        if self.Script("return getComputedStyle(document.getElementById('Edit1').parentNode)"
+                       ".display") == "contents":
+            raise Unsupported("the driver presents no touch screen: the design's layout holds "
+                              "and nothing scrolls")
+
+    def View(self, name):
+        """The focused control's box with its focus ring, the table's visible
+        box, the panel's box, the column headings' boxes and the viewport, each
+        as [left, top, right, bottom]."""
+        return self.Script("""
+            var field = document.getElementById(arguments[0]);
+            var table = document.getElementById('Edit1').parentNode;
+            var style = getComputedStyle(field), f = field.getBoundingClientRect();
+            var ring = style.outlineStyle == 'none' ? 0 :
+                parseFloat(style.outlineWidth) + parseFloat(style.outlineOffset);
+            var t = table.getBoundingClientRect();
+            var left = t.left + table.clientLeft, top = t.top + table.clientTop;
+            function Box(e) {
+              var r = e.getBoundingClientRect();
+              return [r.left, r.top, r.right, r.bottom];
+            }
+            return {
+              focused: document.activeElement.id,
+              control: [f.left - ring, f.top - ring, f.right + ring, f.bottom + ring],
+              table: [left, top, left + table.clientWidth, top + table.clientHeight],
+              panel: Box(document.querySelector('#ClientArea > .Panel')),
+              headings: Array.from(table.querySelectorAll('.Heading')).map(Box),
+              viewport: [0, 0, document.documentElement.clientWidth,
+                         document.documentElement.clientHeight]};""", name)
+
+    def AssertFocusInView(self, name):
+        view = self.View(name)
+        self.assertEqual(view["focused"], name)
+        control, table = view["control"], view["table"]
+        Within = lambda inner, outer: (outer[0] <= inner[0] and outer[1] <= inner[1] and
+                                       inner[2] <= outer[2] and inner[3] <= outer[3])
+        self.assertTrue(Within(control, view["viewport"]), view)
+        for heading in view["headings"]:
+            self.assertTrue(Within(heading, table), ("heading out of view", view))
+        if name in ("Edit25", "Edit26", "Edit27", "Button1"):
+            return
+        self.assertTrue(Within(control, table), view)
+        self.assertFalse(Overlap(control, view["panel"]), view)
+        for heading in view["headings"]:
+            self.assertFalse(Overlap(control, heading), ("under a heading", view))
+
+    def test_tab_and_shift_tab_show_each_control_whole(self):
+        for key, modifier, order in ((Keys.TAB, None, CYCLE[1:] + CYCLE[:1]),
+                                     (Keys.TAB, Keys.SHIFT, CYCLE[::-1])):
+            for name in order:
+                with self.subTest(name, back=bool(modifier)):
+                    self.Keys(key, modifier=modifier)
+                    self.AssertFocusInView(name)
+
+    def test_a_tap_on_a_half_hidden_field_shows_it_whole(self):
+        """Weapon 8's fields, each half under the table's lower edge, and
+        weapon 1's, each half under the column headings, tapped on the half
+        that shows."""
+        for names, edge in ((("Edit22", "Edit23", "Edit24"), "bottom"),
+                            (("Edit1", "Edit2", "Edit3"), "top")):
+            for name in names:
+                with self.subTest(name, edge=edge):
+                    # Half of the field beyond the edge: the table scrolled so.
+                    x, y = self.Script("""
+                        var field = document.getElementById(arguments[0]);
+                        var table = field.parentNode, edge = arguments[1];
+                        document.activeElement.blur();
+                        var f = field.getBoundingClientRect(), t = table.getBoundingClientRect();
+                        var headings = Array.from(table.querySelectorAll('.Heading'));
+                        var top = Math.max.apply(null, headings.map(
+                            function (h) { return h.getBoundingClientRect().bottom; }));
+                        var bottom = t.top + table.clientTop + table.clientHeight;
+                        table.scrollTop += edge == 'bottom' ? f.top + f.height / 2 - bottom
+                                                            : f.top + f.height / 2 - top;
+                        f = field.getBoundingClientRect();
+                        var middle = edge == 'bottom' ? (f.top + bottom) / 2 : (top + f.bottom) / 2;
+                        return [Math.round(f.left + f.width / 2), Math.round(middle)];""",
+                                       name, edge)
+                    self.assertNotEqual(self.View(name)["focused"], name)
+                    actions = ActionBuilder(self.driver, mouse=PointerInput(
+                        interaction.POINTER_TOUCH, "finger"))
+                    actions.pointer_action.move_to_location(x, y).pointer_down().pointer_up()
+                    actions.perform()
+                    self.AssertFocusInView(name)
+
+
+class LandscapeFocusInViewTest(FocusInViewTest):
+    """The same on a phone turned on its side, 844 by 390 CSS pixels."""
+    browserOptions = {"phone": (844, 390)}
 
 
 class DesignSizeTest(PageTestCase):

@@ -32,6 +32,7 @@ which release it is.
 import base64
 import html
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -216,11 +217,16 @@ def main():
         # Nothing in the script may end the element early.
         return Read(path).replace("</script", "<\\/script")
 
+    def Style(path):
+        # The page carries its styles without their comments, which are for
+        # the reader of the source and would count against the page's size.
+        return re.sub(r"/\*.*?\*/\n?", "", Read(path), flags=re.DOTALL).strip()
+
     table, panel, columns = Layout(controls, tabOrder)
     buttonFace = Property(form, "buttonFaceColor", "string")
-    style = (Read(pageCss).strip().replace("@BUTTON_FACE@", buttonFace)
+    style = (Style(pageCss).replace("@BUTTON_FACE@", buttonFace)
              .replace("@FONT_FAMILY@", FontFamily(form)).replace("@COLUMNS@", str(columns))
-             + "\n" + WideStyle(form, controls, Read(wideCss)))
+             + "\n" + WideStyle(form, controls, Style(wideCss)))
     elements = "\n".join('<div class="%s">\n%s\n</div>' % (
         group, "\n".join(Element(c, kind) for c, kind in members))
         for group, members in (("Table", table), ("Panel", panel)))

@@ -147,6 +147,14 @@ mergeInto(LibraryManager.library, {
       if (!event.target.closest('input, button')) event.preventDefault();
     });
 
+    // A control that gets the focus, by a key, a tap or a click, is scrolled
+    // into full view, with its focus ring, where the table scrolls in its
+    // box: the engines' own scroll on focus leaves it partly hidden, and
+    // none on a tap. Its scroll margin keeps it clear of the column headings.
+    document.getElementById('ClientArea').addEventListener('focusin', function (event) {
+      event.target.scrollIntoView({block: 'nearest', inline: 'nearest'});
+    });
+
     window.addEventListener('languagechange', function () { _LanguageChanged(); });
   },
 
