@@ -18,6 +18,10 @@
 #             check it
 #   portable  build, and the aarch64 cross compiler, GoogleTest's sources and
 #             qemu-user
+#   arm64     run, package, portable and ui-tests, and Debian's arm64 Qt 6
+#             beside the machine's own (multiarch; the architecture is added
+#             to dpkg): the arm64 package, cross-built, and its program run
+#             under qemu-user
 #   fuzz      build, and clang 14 with libFuzzer and the sanitizer run-times
 #   windows   build and ui-tests, and MinGW-w64, NSIS and Wine: the Windows
 #             program, its installer and their tests
@@ -26,7 +30,7 @@
 #             WebKitGTK with their drivers), Debian's Python with selenium
 #             and a WebSocket client, and nginx (its service neither started
 #             nor enabled): the page, its tests and its benchmark
-#   release   run, package, windows and web, and git: everything
+#   release   run, package, arm64, windows and web, and git: everything
 #             scripts/release.sh makes, the apt repository included; Debian's
 #             diffoscope and pefile for its test, which compares two builds
 #             and reads the Windows versions
@@ -75,6 +79,18 @@ addGroup() {
       addGroup build
       packages+=(g++-aarch64-linux-gnu googletest qemu-user)
       ;;
+    arm64)
+      # Qt 6 Widgets and the OpenGL headers its CMake files ask for, as
+      # arm64 packages installed beside the amd64 ones: the compiler and
+      # the linker take them from the aarch64-linux-gnu folders, and
+      # dpkg-shlibdeps reads their symbols files; the build runs the host's
+      # Qt tools (run) and the icon exporter under qemu-user (portable)
+      local group
+      for group in run package portable ui-tests; do
+        addGroup "$group"
+      done
+      packages+=(qt6-base-dev:arm64 libgl-dev:arm64)
+      ;;
     fuzz)
       addGroup build
       packages+=(clang-14 libclang-rt-14-dev)
@@ -115,14 +131,14 @@ addGroup() {
       # make the apt repository, and curl to fetch its source file and key
       # in the apt upgrade test as a user does
       local group
-      for group in run package windows web; do
+      for group in run package arm64 windows web; do
         addGroup "$group"
       done
       packages+=(git diffoscope-minimal python3-pefile osslsigncode gnupg openssl apt-utils curl)
       ;;
     test)
       local group
-      for group in dev ui-tests desktop package portable fuzz windows web release; do
+      for group in dev ui-tests desktop package portable arm64 fuzz windows web release; do
         addGroup "$group"
       done
       ;;
@@ -164,6 +180,14 @@ fi
 # shellcheck source=lib/package_manager.sh
 source "$(dirname "$0")/lib/package_manager.sh"
 useRoot
+# A package of another architecture (NAME:ARCH) needs that architecture known
+# to dpkg before apt-get update fetches its package lists.
+mapfile -t foreign < <(printf '%s\n' "${missing[@]}" | sed -n 's/^[^:]*://p' | sort -u)
+for architecture in "${foreign[@]}"; do
+  if ! dpkg --print-foreign-architectures | grep -qx "$architecture"; then
+    "${asRoot[@]}" dpkg --add-architecture "$architecture"
+  fi
+done
 echo "Installing: ${missing[*]}"
 aptGet update -q
 
