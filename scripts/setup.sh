@@ -18,10 +18,10 @@
 #             check it
 #   portable  build, and the aarch64 cross compiler, GoogleTest's sources and
 #             qemu-user
-#   arm64     run, package, portable and ui-tests, and Debian's arm64 Qt 6
-#             beside the machine's own (multiarch; the architecture is added
-#             to dpkg): the arm64 package, cross-built, and its program run
-#             under qemu-user
+#   arm64     run, package, portable, ui-tests and desktop, and Debian's
+#             arm64 Qt 6 with its Wayland plug-in beside the machine's own
+#             (multiarch; the architecture is added to dpkg): the arm64
+#             package, cross-built, and its program's tests under qemu-user
 #   fuzz      build, and clang 14 with libFuzzer and the sanitizer run-times
 #   windows   build and ui-tests, and MinGW-w64, NSIS and Wine: the Windows
 #             program, its installer and their tests
@@ -84,12 +84,13 @@ addGroup() {
       # arm64 packages installed beside the amd64 ones: the compiler and
       # the linker take them from the aarch64-linux-gnu folders, and
       # dpkg-shlibdeps reads their symbols files; the build runs the host's
-      # Qt tools (run) and the icon exporter under qemu-user (portable)
+      # Qt tools (run) and the icon exporter under qemu-user (portable).
+      # Qt's arm64 Wayland plug-in, for the program's test under weston
       local group
-      for group in run package portable ui-tests; do
+      for group in run package portable ui-tests desktop; do
         addGroup "$group"
       done
-      packages+=(qt6-base-dev:arm64 libgl-dev:arm64)
+      packages+=(qt6-base-dev:arm64 libgl-dev:arm64 qt6-wayland:arm64)
       ;;
     fuzz)
       addGroup build

@@ -12,7 +12,9 @@
 #    server: tests/ui/xvfb_session_test.sh with real keys and clicks (a
 #    calculation, the error report for "abc", a German locale, the ways the
 #    program ends) and tests/desktop/atspi_session_test.sh through the
-#    accessibility interfaces, on X11 and at 144 pixels per inch.
+#    accessibility interfaces, on X11, at 144 pixels per inch and under a
+#    headless Wayland compositor (with Qt's arm64 Wayland plug-in, which the
+#    package recommends).
 #
 # The package is not installed: it is for another architecture than the
 # machine's. The Qt Tests of the window (tests/ui, tests/desktop) are not run
@@ -53,7 +55,7 @@ printf '#!/bin/sh\nexec qemu-aarch64 -L / %q "$@"\n' "$program" >"$work/bin/quor
 chmod +x "$work/bin/quorvane"
 
 bash tests/ui/xvfb_session_test.sh "$work/bin/quorvane" || fail "the X session under qemu-user"
-for mode in x11 x11-144dpi; do
+for mode in x11 x11-144dpi wayland; do
   bash tests/desktop/atspi_session_test.sh "$mode" "$work/bin/quorvane" ||
     fail "the accessibility interfaces ($mode) under qemu-user"
 done
