@@ -40,8 +40,18 @@ launch() {
 
 # "Calculate" sits at 560, 336 with size 97 x 41 in the client area.
 clickCalculate() { xdotool mousemove --window "$window" 608 356 click 1; }
-# screenshot FILE: the window's client area as it is drawn.
-screenshot() { dumpSettled "$window" "$1"; }
+# screenshot FILE: the window's client area as it is drawn. The window can
+# be active at its place before the program has drawn it at all (on a loaded
+# machine, or under emulation): it is then one colour, the X server's black.
+# So the dump is taken once it shows more than one colour, and has settled.
+screenshot() {
+  waitFor 30 drawn || fail "the program did not draw its window"
+  dumpSettled "$window" "$1"
+}
+drawn() {
+  xwd -silent -id "$window" >"$work/drawn.xwd" &&
+    (($(/usr/bin/python3 "$here/../lib/xwd_image.py" colours "$work/drawn.xwd") > 1))
+}
 
 # As designed.
 launch
