@@ -22,9 +22,10 @@
 # 4. the signed installer, run silently under Wine, installs exactly the
 #    signed portable program and an uninstaller that verifies too;
 # 5. the apt repository made with the OpenPGP key holds the last release's
-#    package and this one's, is signed by the key, is made again the same
-#    under another umask, time zone and locale, and apt installs the last
-#    release from it and upgrades to this one
+#    package and this one's two (amd64 and arm64), is signed by the key, is
+#    made again the same under another umask, time zone and locale, and apt
+#    installs the last release from it and upgrades to this one, and for
+#    arm64 resolves, downloads and simulates the install
 #    (tests/release/apt_upgrade_test.sh).
 # The unsigned release is copied aside first and put back at the end, so the
 # clone is left as it was found.
