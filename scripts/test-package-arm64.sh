@@ -27,7 +27,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 start=$SECONDS
-bash scripts/package.sh arm64 >/dev/null
+bash scripts/package.sh arm64
 read -r version <build/package-arm64/version.txt
 package=$root/dist/quorvane_${version}_arm64.deb
 echo "Built $(basename "$package") in $((SECONDS - start)) s"
