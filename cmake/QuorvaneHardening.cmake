@@ -21,26 +21,28 @@
 # comes as no flag; hardening=-all turns it off with a flag of its own,
 # which the comparison leaves out, so it stays on.
 #
-# dpkg-buildflags runs with PATH and DEB_BUILD_MAINT_OPTIONS alone in its
-# environment: no DEB_*FLAGS_* variable or user configuration of whoever
-# builds changes what a release is built with.
+# The flags are those of the architecture the build is for
+# (QUORVANE_DEBIAN_ARCHITECTURE, cmake/QuorvaneDebianArchitecture.cmake): on a
+# cross build, the target's, as dpkg-buildflags gives them with DEB_HOST_ARCH.
+#
+# dpkg-buildflags runs with PATH, DEB_HOST_ARCH and DEB_BUILD_MAINT_OPTIONS
+# alone in its environment: no DEB_*FLAGS_* variable or user configuration of
+# whoever builds changes what a release is built with.
 #
 # The flags are kept apart from the core's floating-point flags, which sit on
 # quorvane_calc (calc/CMakeLists.txt); none of them touches floating point.
 add_library(quorvane_hardening INTERFACE)
 
 if(QUORVANE_HARDENING)
-  if(CMAKE_CROSSCOMPILING)
-    message(FATAL_ERROR "QUORVANE_HARDENING takes Debian's flags for this machine's compiler; "
-                        "it does not apply to a cross build")
-  endif()
+  include(QuorvaneDebianArchitecture)
   find_program(QUORVANE_DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
 
   # Sets RESULT to the flags of dpkg-buildflags' VARIABLE under the
   # hardening setting SETTING (+all or -all), as a list.
   function(quorvane_dpkg_buildflags variable setting result)
     execute_process(
-      COMMAND env -i PATH=$ENV{PATH} DEB_BUILD_MAINT_OPTIONS=hardening=${setting}
+      COMMAND env -i PATH=$ENV{PATH} DEB_HOST_ARCH=${QUORVANE_DEBIAN_ARCHITECTURE}
+              DEB_BUILD_MAINT_OPTIONS=hardening=${setting}
               ${QUORVANE_DPKG_BUILDFLAGS} --get ${variable}
       OUTPUT_VARIABLE flags
       OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
@@ -56,7 +58,7 @@ if(QUORVANE_HARDENING)
     endif()
     set(hardening${variable} ${hardened})
     list(JOIN hardened " " hardenedText)
-    message(STATUS "Debian's hardening flags, ${variable}: ${hardenedText}")
+    message(STATUS "Debian's hardening flags for ${QUORVANE_DEBIAN_ARCHITECTURE}, ${variable}: ${hardenedText}")
   endforeach()
   if(NOT hardeningCXXFLAGS OR NOT hardeningLDFLAGS)
     message(FATAL_ERROR "dpkg-buildflags gave no hardening flags for the compiler or the linker")

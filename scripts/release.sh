@@ -3,7 +3,8 @@
 # version, into dist/release/quorvane-VERSION/:
 #
 #   quorvane-VERSION.tar.gz          the source of the commit (git archive)
-#   quorvane_VERSION_amd64.deb       the Debian package
+#   quorvane_VERSION_amd64.deb       the Debian package for amd64
+#   quorvane_VERSION_arm64.deb       and for 64-bit ARM (arm64), cross-built
 #   quorvane-VERSION-windows.exe     the portable Windows program
 #   quorvane-VERSION-setup.exe       its installer
 #   quorvane-VERSION.html            the single page for the browser
@@ -15,7 +16,8 @@
 #
 # With QUORVANE_GPG_KEY it also makes dist/apt/, the signed apt repository
 # for any static web host: the Debian packages of every release on record in
-# RELEASES and of this one. A recorded release's package is taken from
+# RELEASES (the architectures each was made for) and of this one, amd64 and
+# arm64. A recorded release's package is taken from
 # dist/release/quorvane-VERSION/ when it is there and matches its recorded
 # checksum, and rebuilt from its commit otherwise (scripts/rebuild-release.sh).
 # Without the key no repository is made: apt refuses an unsigned one.
@@ -84,7 +86,10 @@ fi
 # The downloads, each from its own script into dist/; earlier ones are
 # removed first so that nothing stale is taken.
 rm -rf dist/quorvane_*.deb dist/quorvane.exe dist/quorvane-*-setup.exe dist/quorvane.html dist/web
-bash scripts/package.sh
+debianArchitectures=(amd64 arm64)
+for architecture in "${debianArchitectures[@]}"; do
+  bash scripts/package.sh "$architecture"
+done
 bash scripts/package-windows.sh
 bash scripts/package-web.sh
 if [[ ! -d dist/web ]]; then
@@ -92,17 +97,23 @@ if [[ ! -d dist/web ]]; then
   exit 1
 fi
 
-[[ $(<build/package/version.txt) == "$version" ]] || {
-  echo "release.sh: the build's version $(<build/package/version.txt) is not $version" >&2
-  exit 1
-}
+for build in build/package build/package-arm64; do
+  [[ $(<"$build/version.txt") == "$version" ]] || {
+    echo "release.sh: the version $(<"$build/version.txt") of $build is not $version" >&2
+    exit 1
+  }
+done
 name=quorvane-$version
 out=dist/release/$name
 rm -rf "$out"
 mkdir -p "$out"
 
 git archive --format=tar.gz --prefix="$name/" --output="$out/$name.tar.gz" HEAD
-cp "dist/quorvane_${version}_amd64.deb" "$out/"
+debs=()
+for architecture in "${debianArchitectures[@]}"; do
+  debs+=("$out/quorvane_${version}_$architecture.deb")
+  cp "dist/quorvane_${version}_$architecture.deb" "$out/"
+done
 cp dist/quorvane.exe "$out/$name-windows.exe"
 cp "dist/$name-setup.exe" "$out/"
 cp dist/quorvane.html "$out/$name.html"
@@ -117,7 +128,7 @@ if $signSums; then
 fi
 rm -rf dist/apt
 if $signSums; then
-  bash scripts/lib/apt_repository.sh dist/apt "${recordedDebs[@]}" "$out/quorvane_${version}_amd64.deb"
+  bash scripts/lib/apt_repository.sh dist/apt "${recordedDebs[@]}" "${debs[@]}"
 fi
 
 echo "The release $version, from commit $(git rev-parse --short HEAD), in $out:"

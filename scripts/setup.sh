@@ -18,6 +18,10 @@
 #             check it
 #   portable  build, and the aarch64 cross compiler, GoogleTest's sources and
 #             qemu-user
+#   arm64     run, package, portable, ui-tests and desktop, and Debian's
+#             arm64 Qt 6 with its Wayland plug-in beside the machine's own
+#             (multiarch; the architecture is added to dpkg): the arm64
+#             package, cross-built, and its program's tests under qemu-user
 #   fuzz      build, and clang 14 with libFuzzer and the sanitizer run-times
 #   windows   build and ui-tests, and MinGW-w64, NSIS and Wine: the Windows
 #             program, its installer and their tests
@@ -28,7 +32,7 @@
 #             nor enabled): the page, its tests and its benchmark; then npm's
 #             packages of the page's tests (axe-core, the version that
 #             tests/web/axe/package-lock.json pins), with npm ci
-#   release   run, package, windows and web, and git: everything
+#   release   run, package, arm64, windows and web, and git: everything
 #             scripts/release.sh makes, the apt repository included; Debian's
 #             diffoscope and pefile for its test, which compares two builds
 #             and reads the Windows versions
@@ -79,6 +83,19 @@ addGroup() {
       addGroup build
       packages+=(g++-aarch64-linux-gnu googletest qemu-user)
       ;;
+    arm64)
+      # Qt 6 Widgets and the OpenGL headers its CMake files ask for, as
+      # arm64 packages installed beside the amd64 ones: the compiler and
+      # the linker take them from the aarch64-linux-gnu folders, and
+      # dpkg-shlibdeps reads their symbols files; the build runs the host's
+      # Qt tools (run) and the icon exporter under qemu-user (portable).
+      # Qt's arm64 Wayland plug-in, for the program's test under weston
+      local group
+      for group in run package portable ui-tests desktop; do
+        addGroup "$group"
+      done
+      packages+=(qt6-base-dev:arm64 libgl-dev:arm64 qt6-wayland:arm64)
+      ;;
     fuzz)
       addGroup build
       packages+=(clang-14 libclang-rt-14-dev)
@@ -120,14 +137,14 @@ addGroup() {
       # make the apt repository, and curl to fetch its source file and key
       # in the apt upgrade test as a user does
       local group
-      for group in run package windows web; do
+      for group in run package arm64 windows web; do
         addGroup "$group"
       done
       packages+=(git diffoscope-minimal python3-pefile osslsigncode gnupg openssl apt-utils curl)
       ;;
     test)
       local group
-      for group in dev ui-tests desktop package portable fuzz windows web release; do
+      for group in dev ui-tests desktop package portable arm64 fuzz windows web release; do
         addGroup "$group"
       done
       ;;
@@ -189,6 +206,14 @@ fi
 # shellcheck source=lib/package_manager.sh
 source "$(dirname "$0")/lib/package_manager.sh"
 useRoot
+# A package of another architecture (NAME:ARCH) needs that architecture known
+# to dpkg before apt-get update fetches its package lists.
+mapfile -t foreign < <(printf '%s\n' "${missing[@]}" | sed -n 's/^[^:]*://p' | sort -u)
+for architecture in "${foreign[@]}"; do
+  if ! dpkg --print-foreign-architectures | grep -qx "$architecture"; then
+    "${asRoot[@]}" dpkg --add-architecture "$architecture"
+  fi
+done
 echo "Installing: ${missing[*]}"
 aptGet update -q
 

@@ -16,8 +16,10 @@
 #    (scripts/rebuild-release.sh).
 # 4. In the first clone, the release is made again, signed with throwaway
 #    keys, and checked against the unsigned one; its apt repository holds the
-#    last release's package and this one's, and apt installs the last release
-#    from it and upgrades to this one (tests/release/signing_test.sh).
+#    last release's package and this one's two (amd64 and arm64), and apt
+#    installs the last release from it and upgrades to this one; for arm64
+#    it resolves, downloads and simulates the install
+#    (tests/release/signing_test.sh).
 # 5. The road from the last release to this one on the other platforms, on
 #    the very files of both: the Windows installer under Wine over the
 #    installed, and over the running, last version; the installed web app in

@@ -2,7 +2,7 @@
 # Sets up a fresh Debian 12 machine with everything, builds everything with
 # warnings as errors (the ci preset) and runs the whole test suite, the tests
 # labelled slow included; then the Debian package, the core on the x86 unit
-# and on aarch64, Windows under Wine, the page in the browser, the sanitizers
+# and on aarch64, the arm64 Debian package under qemu-user, Windows under Wine, the page in the browser, the sanitizers
 # and the fuzz corpora; last the release, made twice and compared byte for
 # byte, and its source archive built on its own.
 # Each build is a workflow preset of CMakePresets.json: configure, build and
@@ -24,6 +24,11 @@ bash scripts/test-package.sh build/ci
 # Debian's sources): every build must give the same digits.
 cmake --workflow --preset x87
 cmake --workflow --preset aarch64
+
+# The Debian package for arm64, cross-built against Debian's arm64 Qt
+# (multiarch), checked like the amd64 one, and its program run under
+# qemu-user on a private X server with real keys and clicks.
+bash scripts/test-package-arm64.sh
 
 # Windows: the core's suite, the Windows program and its installer,
 # cross-built with MinGW-w64 and run under Wine.

@@ -5,6 +5,7 @@ them pixel by pixel; with --png writes one as a PNG to look at.
 Usage:
   xwd_image.py compare A.xwd B.xwd [--ignore X,Y,W,H]...   prints differing pixels
   xwd_image.py pixel A.xwd X Y                               prints #rrggbb
+  xwd_image.py colours A.xwd                                 prints how many colours it has
   xwd_image.py png A.xwd OUT.png
 """
 import struct
@@ -77,6 +78,9 @@ def main(args):
     elif len(args) == 4 and args[0] == "pixel":
         _, _, rows = read(args[1])
         print("#%02x%02x%02x" % rows[int(args[3])][int(args[2])])
+    elif len(args) == 2 and args[0] == "colours":
+        _, _, rows = read(args[1])
+        print(len({pixel for row in rows for pixel in row}))
     elif len(args) == 3 and args[0] == "png":
         write_png(args[2], *read(args[1]))
     else:

@@ -18,7 +18,14 @@
 #    install the new version, and every file of the new package, the menu
 #    entry, icons and manual page among them, is installed with its bytes.
 # 3. apt-get purge leaves no file of the package behind.
-# 4. apt refuses the new repository with one byte of its package index
+# 4. For every other architecture of APT_DIR that dpkg on this machine knows
+#    (arm64, which scripts/setup.sh arm64 adds with that architecture's Qt
+#    libraries): apt resolves quorvane:ARCH from APT_DIR, its simulated
+#    install (apt-get -s) installs it with the libraries the machine has of
+#    that architecture, and apt-get --download-only fetches the very file of
+#    the index into apt's own cache. Nothing of it is installed: the program
+#    is for another processor, and the machine's root is left alone.
+# 5. apt refuses the new repository with one byte of its package index
 #    changed, and with InRelease and Release.gpg signed by another key: the
 #    update fails for that reason, apt-get install finds no quorvane, and
 #    none is installed.
@@ -225,7 +232,33 @@ left=$(cat "$work/listed-files" "$work/new-paths" | while read -r path; do
 done || true)
 [[ -z $left ]] || fail "left behind: $left"
 
-# 4. Repositories apt must refuse, each met with no lists from before. Each
+# 4. The other architectures, installed in simulation only.
+foreign=$(dpkg --print-foreign-architectures)
+otherArchitectures=()
+for other in $(sed -n 's/^Architectures: //p' "$aptDir/dists/stable/Release"); do
+  [[ $other != "$architecture" ]] || continue
+  if ! grep -qx "$other" <<<"$foreign"; then
+    echo "SKIP: quorvane:$other, since dpkg on this machine does not know $other"
+    continue
+  fi
+  otherIndex=$aptDir/dists/stable/main/binary-$other/Packages
+  otherFile=$(awk -v version="$newVersion" 'BEGIN { RS = "" } $0 ~ "(^|\n)Package: quorvane\n" &&
+    $0 ~ "\nVersion: " version "\n"' "$otherIndex" | sed -n 's/^Filename: //p')
+  [[ -n $otherFile ]] || fail "$aptDir offers no quorvane $newVersion for $other"
+  aptGet install -s -q "quorvane:$other" >"$work/simulate-$other.log" 2>&1 ||
+    fail "apt-get -s install quorvane:$other: $(cat "$work/simulate-$other.log")"
+  grep -qx "Inst quorvane:$other ($newVersion Quorvane:stable \[$other\])" "$work/simulate-$other.log" &&
+    grep -q "^Conf quorvane:$other ($newVersion " "$work/simulate-$other.log" ||
+    fail "apt-get -s would not install quorvane:$other $newVersion: $(cat "$work/simulate-$other.log")"
+  aptGet install -y -q --download-only "quorvane:$other" >"$work/download-$other.log" 2>&1 ||
+    fail "apt-get --download-only quorvane:$other: $(cat "$work/download-$other.log")"
+  cmp -s "$apt/cache/archives/$(basename "$otherFile")" "$aptDir/$otherFile" ||
+    fail "apt did not download $otherFile of $aptDir"
+  ! installed || fail "quorvane is installed after the simulation for $other"
+  otherArchitectures+=("$other")
+done
+
+# 5. Repositories apt must refuse, each met with no lists from before. Each
 # is APT_DIR changed as an attacker would change it.
 # refused FOLDER REASON...: the update fails, saying each REASON, and
 # nothing is installed.
@@ -288,4 +321,5 @@ refused "$otherSigned" "NO_PUBKEY ${otherKey: -16}"
 
 echo "PASS: apt installed quorvane $oldVersion from its signed repository, upgraded it to" \
   "$newVersion at the same URL with every file the new package's, purged it without a trace," \
+  "resolved, downloaded and simulated the install of it for ${otherArchitectures[*]:-no other architecture}," \
   "and refused a changed index and another key's signature ($((SECONDS - start)) s)"

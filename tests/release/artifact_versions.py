@@ -115,6 +115,7 @@ def main():
     files = {
         "source": f"{name}.tar.gz",
         "deb": f"quorvane_{version}_amd64.deb",
+        "deb-arm64": f"quorvane_{version}_arm64.deb",
         "windows": f"{name}-windows.exe",
         "setup": f"{name}-setup.exe",
         "page": f"{name}.html",
@@ -134,7 +135,8 @@ def main():
         match = re.search(r"project\(Quorvane VERSION (\S+)", cmakeLists)
         Expect("source archive's project()", match and match.group(1), version)
 
-    Deb(path["deb"], version, date)
+    for key in ("deb", "deb-arm64"):
+        Deb(path[key], version, date)
 
     # The program and the installer: their version resources. The
     # installer's Apps & features entry is checked where it is installed,

@@ -22,9 +22,10 @@
 # 4. the signed installer, run silently under Wine, installs exactly the
 #    signed portable program and an uninstaller that verifies too;
 # 5. the apt repository made with the OpenPGP key holds the last release's
-#    package and this one's, is signed by the key, is made again the same
-#    under another umask, time zone and locale, and apt installs the last
-#    release from it and upgrades to this one
+#    package and this one's two (amd64 and arm64), is signed by the key, is
+#    made again the same under another umask, time zone and locale, and apt
+#    installs the last release from it and upgrades to this one, and for
+#    arm64 resolves, downloads and simulates the install
 #    (tests/release/apt_upgrade_test.sh).
 # The unsigned release is copied aside first and put back at the end, so the
 # clone is left as it was found.
@@ -118,8 +119,8 @@ SOURCE_DATE_EPOCH=$(git -C "$clone" log -1 --format=%ct) QUORVANE_SIGN_CERT=$wor
   "$unsigned/$name-windows.exe" "$work/signed-again.exe" || fail "sign.sh failed"
 cmp "$work/signed-again.exe" "$release/$name-windows.exe" ||
   fail "the program signed again with the same key is not the same file"
-for file in "$name.tar.gz" "quorvane_${version}_amd64.deb" "$name.html" "$name-web.zip" \
-  RELEASE-NOTES.md; do
+for file in "$name.tar.gz" "quorvane_${version}_amd64.deb" "quorvane_${version}_arm64.deb" \
+  "$name.html" "$name-web.zip" RELEASE-NOTES.md; do
   cmp "$release/$file" "$unsigned/$file" || fail "$file differs from the unsigned release's"
 done
 
@@ -137,13 +138,15 @@ osslsigncode verify -CAfile "$work/cert.pem" -in "$folder/uninstall.exe" >"$work
   fail "osslsigncode does not verify the installed uninstall.exe"
 
 # 5. The apt repository: signed by the key it ships, holding the last
-# release's package and this one's, byte for byte, and nothing else.
+# release's package and this one's two (amd64 and arm64), byte for byte, and
+# nothing else.
 apt=$clone/dist/apt
 [[ -f $apt/dists/stable/InRelease && -f $apt/quorvane.sources ]] ||
   fail "the release signed with an OpenPGP key made no apt repository in $apt"
 gpgv --keyring "$apt/quorvane.gpg" "$apt/dists/stable/InRelease" >"$work/gpgv.log" 2>&1 ||
   fail "the repository's InRelease does not verify with its own key: $(cat "$work/gpgv.log")"
-expected=("$oldRelease"/quorvane_*.deb "$release/quorvane_${version}_amd64.deb")
+expected=("$oldRelease"/quorvane_*.deb "$release/quorvane_${version}_amd64.deb"
+  "$release/quorvane_${version}_arm64.deb")
 mapfile -t pool < <(cd "$apt/pool" && find . -type f -printf '%f\n' | LC_ALL=C sort)
 [[ ${pool[*]} == "$(printf '%s\n' "${expected[@]##*/}" | LC_ALL=C sort | xargs)" ]] ||
   fail "the repository holds ${pool[*]}, not ${expected[*]##*/}"

@@ -2,7 +2,8 @@
 # The real program on a private X server with a window manager, driven with
 # real keys and clicks, started several times:
 # - as designed: frame, class, icon and caption; one weapon typed, "Calculate"
-#   clicked, the three results read back through the clipboard; Alt+F4;
+#   clicked, the three results read back through the clipboard; "abc"
+#   typed and its error report read back the same way; Alt+F4;
 # - with Qt's own options on its command line, which change nothing: the
 #   window looks exactly as before; closed by the frame's close button;
 # - under a German locale, whose "," is the decimal separator; then the end
@@ -39,8 +40,18 @@ launch() {
 
 # "Calculate" sits at 560, 336 with size 97 x 41 in the client area.
 clickCalculate() { xdotool mousemove --window "$window" 608 356 click 1; }
-# screenshot FILE: the window's client area as it is drawn.
-screenshot() { dumpSettled "$window" "$1"; }
+# screenshot FILE: the window's client area as it is drawn. The window can
+# be active at its place before the program has drawn it at all (on a loaded
+# machine, or under emulation): it is then one colour, the X server's black.
+# So the dump is taken once it shows more than one colour, and has settled.
+screenshot() {
+  waitFor 30 drawn || fail "the program did not draw its window"
+  dumpSettled "$window" "$1"
+}
+drawn() {
+  xwd -silent -id "$window" >"$work/drawn.xwd" &&
+    (($(/usr/bin/python3 "$here/../lib/xwd_image.py" colours "$work/drawn.xwd") > 1))
+}
 
 # As designed.
 launch
@@ -58,6 +69,24 @@ clickCalculate
 expectField shift+Tab 1125 Edit27
 expectField shift+Tab 375 Edit26
 expectField shift+Tab 37.5 Edit25
+# A text that is no number: the report comes up over the window and takes
+# the focus, and Ctrl+C copies it whole: caption, text (wrapped or not) and
+# button, between separator lines. Return closes it.
+line=---------------------------
+copiedReport="${line}Quorvane$line'abc' ist kein gültiger Gleitkommawert.${line}OK   $line"
+reportActive() { [[ $(xdotool getactivewindow 2>/dev/null) == "$report" ]]; }
+reportCopied() { [[ $(xclip -o -selection clipboard 2>/dev/null | tr -d '\n') == "$copiedReport" ]]; }
+xdotool mousemove --window "$window" 128 74 click 1 key ctrl+a type --delay 40 abc
+setClipboard "none $((++clipboardMarks))"
+clickCalculate
+waitFor 30 xdotool search --onlyvisible --name '^Quorvane$' || fail "no error report for abc"
+report=$(xdotool search --onlyvisible --name '^Quorvane$' | head -n1)
+waitFor 30 reportActive || fail "the error report is not active"
+xdotool key --delay 40 ctrl+c
+askUntil 100 reportCopied ||
+  fail "the report for abc reads '$(xclip -o -selection clipboard 2>/dev/null)'"
+xdotool key Return
+waitFor 30 isActive || fail "the window is not active again after the report"
 xdotool key alt+F4
 expectEnd "Alt+F4"
 
@@ -95,5 +124,5 @@ for signal in HUP INT; do
   kill "-$signal" "$programPid"
   expectEnd "SIG$signal"
 done
-echo "PASS: real window under Xvfb: designed frame and results, Qt's options ignored, German" \
+echo "PASS: real window under Xvfb: designed frame, results and error report, Qt's options ignored, German" \
   "decimal separator, ended by Alt+F4, the close button, SIGTERM, SIGHUP and SIGINT with exit code 0"
