@@ -2,9 +2,11 @@
 # Sets up a fresh Debian 12 machine with everything, builds everything with
 # warnings as errors (the ci preset) and runs the whole test suite, the tests
 # labelled slow included; then the Debian package, the core on the x86 unit
-# and on aarch64, the arm64 Debian package under qemu-user, Windows under Wine, the page in the browser, the sanitizers
-# and the fuzz corpora; last the release, made twice and compared byte for
-# byte, and its source archive built on its own.
+# and on aarch64, the arm64 Debian package under qemu-user, Windows under
+# Wine, the page in three browser engines (Chromium, Firefox ESR and
+# WebKitGTK) and on a real nginx, the sanitizers and the fuzz corpora; last
+# the release, made twice and compared byte for byte, and its source archive
+# built on its own.
 # Each build is a workflow preset of CMakePresets.json: configure, build and
 # test (cmake --workflow --preset NAME), in build/NAME.
 set -euo pipefail
