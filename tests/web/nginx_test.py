@@ -190,13 +190,7 @@ class BrowserTest(PolicyTestCase):
         self.AssertViolations([])
 
         # A page of another origin frames it: the frame holds no app.
-        self.driver.get(self.server.url + "outside.html")
-        self.AsyncScript("""
-            var done = arguments[arguments.length - 1];
-            var frame = document.createElement('iframe');
-            frame.onload = function () { done(); };
-            frame.src = arguments[0];
-            document.body.appendChild(frame);""", self.appUrl)
+        self.FrameAppFromOutside()
         self.assertFalse(self.FrameHoldsApp())
 
         # With nginx stopped, the app starts again from its worker.

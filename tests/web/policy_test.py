@@ -130,6 +130,17 @@ class PolicyTestCase(AppTestCase):
             self.assertEqual(self.Cdp("Page.getInstallabilityErrors")["installabilityErrors"], [])
         self.IfSupported(Check)
 
+    def FrameAppFromOutside(self):
+        """Opens the test server's page outside the app and puts the app in
+        a frame of it; returns once the frame has loaded, whatever it shows."""
+        self.driver.get(self.server.url + "outside.html")
+        self.AsyncScript("""
+            var done = arguments[arguments.length - 1];
+            var frame = document.createElement('iframe');
+            frame.onload = function () { done(); };
+            frame.src = arguments[0];
+            document.body.appendChild(frame);""", self.appUrl)
+
     def SkipWhatWasNotChecked(self):
         if self.unchecked:
             raise Unsupported("; ".join(dict.fromkeys(self.unchecked)))
@@ -258,13 +269,7 @@ class HostedAppTest(PolicyTestCase):
 
         # A page of the same host, served without the app's headers, frames
         # it: the browser shows an error page in the frame instead.
-        self.driver.get(self.server.url + "outside.html")
-        self.AsyncScript("""
-            var done = arguments[arguments.length - 1];
-            var frame = document.createElement('iframe');
-            frame.onload = function () { done(); };
-            frame.src = arguments[0];
-            document.body.appendChild(frame);""", self.appUrl)
+        self.FrameAppFromOutside()
         self.assertIsNone(self.Script(
             "var d = document.querySelector('iframe').contentDocument;"
             "return d && d.title"))
