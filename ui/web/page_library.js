@@ -78,7 +78,6 @@ mergeInto(LibraryManager.library, {
   $PageBind__deps: ['$Page', '$PagePress', '$PageFocusByKey'],
   $PageBind: function () {
     Page.encoder = new TextEncoder();
-    Page.decoder = new TextDecoder();
     Page.cycle = Array.prototype.slice.call(
         document.getElementById('ClientArea').querySelectorAll('input, button'));
     for (var number = 1; number <= 27; ++number) {
