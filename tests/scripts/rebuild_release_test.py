@@ -121,9 +121,9 @@ class RebuildTest(unittest.TestCase):
               + "".join(" " + line + "\n" for line in self.sums.splitlines()))
 
     def Rebuild(self, commit, folder=".", *out):
-        """The script, run from this folder of the repository as its
-        documentation has it, with the record giving 1.0.0 this commit:
-        (exit status, error output)."""
+        """The script, called by its relative path from this folder of the
+        repository, with OUT if given and the record giving 1.0.0 this
+        commit: (exit status, error output)."""
         self.Record(commit)
         cwd = os.path.join(self.repo, folder)
         script = os.path.relpath(os.path.join(self.repo, "scripts", "rebuild-release.sh"), cwd)
