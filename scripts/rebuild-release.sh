@@ -7,19 +7,35 @@
 # The commit is cloned into a temporary folder and its own scripts/release.sh
 # makes the release there, unsigned, whatever keys the caller's environment
 # holds: the recorded sums are those of the unsigned files. When every file
-# matches, the release is copied to OUT (dist/release/quorvane-VERSION by
-# default); when a file differs, is missing or is new, the script names it
-# and fails, and OUT is left as it was.
+# matches, the release is copied to OUT (dist/release/quorvane-VERSION of
+# the repository by default; a relative OUT is taken from the caller's
+# folder, as any path on a command line); when a file differs, is missing or
+# is new, the script names it and fails, and OUT is left as it was.
+#
+# OUT is replaced as a whole, so an OUT that holds files of the repository
+# (the repository itself, or a folder with tracked files such as docs/) is
+# refused before anything is built, and left untouched.
 set -euo pipefail
+caller=$(pwd)
 cd "$(dirname "$0")/.."
+repo=$(pwd -P)
 
 version=${1:?usage: rebuild-release.sh VERSION [OUT]}
-out=${2:-dist/release/quorvane-$version}
+if [[ -n ${2:-} ]]; then
+  out=$(cd "$caller" && realpath -m -- "$2")
+else
+  out=$repo/dist/release/quorvane-$version
+fi
+if [[ $repo/ == "${out%/}"/* ]] ||
+  { [[ $out == "$repo"/* ]] && [[ -n $(git ls-files -- ":(literal)${out#"$repo"/}") ]]; }; then
+  echo "rebuild-release.sh: refused: $out holds files of the repository $repo," \
+    "and OUT is replaced as a whole; give a folder of its own" >&2
+  exit 1
+fi
 records=(/usr/bin/python3 scripts/lib/releases.py RELEASES)
 commit=$("${records[@]}" commit "$version")
 recorded=$("${records[@]}" sums "$version")
 
-repo=$(pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -50,6 +66,17 @@ fi
   echo "rebuild-release.sh: the rebuilt files do not hold their own SHA256SUMS" >&2
   exit 1
 }
+# Every file of the release is on record: a file that SHA256SUMS does not
+# list would reach OUT unchecked.
+unlisted=$(LC_ALL=C comm -13 <( (echo SHA256SUMS && awk '{ print $2 }' <<<"$recorded") | LC_ALL=C sort) \
+  <(cd "$built" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort))
+if [[ -n $unlisted ]]; then
+  {
+    echo "rebuild-release.sh: the rebuilt $version holds files that its record does not list:"
+    echo "$unlisted"
+  } >&2
+  exit 1
+fi
 rm -rf "$out"
 mkdir -p "$(dirname "$out")"
 cp -a "$built" "$out"
