@@ -134,13 +134,14 @@ addGroup() {
       # pefile for Debian's Python to read a Windows version resource;
       # osslsigncode, gpg and openssl to sign a release when keys are given,
       # and to make throwaway keys in its test; apt-ftparchive (apt-utils) to
-      # make the apt repository, and curl to fetch its source file and key
-      # in the apt upgrade test as a user does
+      # make the apt repository, sqv to verify it as Debian 13's apt does,
+      # and curl to fetch its source file and key in the apt upgrade test as
+      # a user does
       local group
       for group in run package arm64 windows web; do
         addGroup "$group"
       done
-      packages+=(git diffoscope-minimal python3-pefile osslsigncode gnupg openssl apt-utils curl)
+      packages+=(git diffoscope-minimal python3-pefile osslsigncode gnupg openssl apt-utils sqv curl)
       ;;
     test)
       local group
