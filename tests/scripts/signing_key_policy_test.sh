@@ -49,10 +49,11 @@ makeKey() {
     >>"$work/gpg.log" 2>&1 || fail "gpg could not make the $algorithm key $name: $(cat "$work/gpg.log")"
 }
 
-# 1. What the repository script makes with each key. NAME ALGORITHM EXPECTED
-# (the start of the refusal's reason, or "accepted") [GPG OPTION...].
+# 1. What the repository script makes with each key, a row a key:
+# NAME|ALGORITHM|EXPECTED (a part of the refusal's reason, or
+# "accepted")|GPG OPTIONS.
 status=0
-while read -r name algorithm expected options; do
+while IFS='|' read -r name algorithm expected options; do
   # shellcheck disable=SC2086 # the options are words
   makeKey "$name" "$algorithm" $options
   out=$work/repositories/$name
@@ -77,11 +78,11 @@ while read -r name algorithm expected options; do
     status=1
   fi
 done <<'EOF'
-ed25519 ed25519 accepted
-rsa2048 rsa2048 accepted
-rsa1024 rsa1024 is RSA of 1024 bits
-dsa2048 dsa2048 is DSA (2048 bits)
-sha1 ed25519 uses the digest algorithm 2 --cert-digest-algo SHA1
+ed25519|ed25519|accepted|
+rsa2048|rsa2048|accepted|
+rsa1024|rsa1024|is RSA of 1024 bits|
+dsa2048|dsa2048|is DSA (2048 bits)|
+sha1|ed25519|uses the digest algorithm 2|--cert-digest-algo SHA1
 EOF
 ((status == 0)) || exit 1
 
