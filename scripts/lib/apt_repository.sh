@@ -69,6 +69,7 @@ gpgKeyGiven || fail "QUORVANE_GPG_KEY is not set: apt refuses an unsigned reposi
   "so this script makes none. Give the id or fingerprint of a secret key in GNUPGHOME."
 command -v apt-ftparchive >/dev/null ||
   fail "apt-ftparchive is missing (package apt-utils): bash scripts/setup.sh release"
+command -v sqv >/dev/null || fail "sqv is missing (package sqv): bash scripts/setup.sh release"
 
 url=${QUORVANE_APT_URL:-https://quorvane.github.io/apt/}
 [[ $url =~ ^[a-z][a-z0-9+.-]*://[^[:space:]]+$ ]] || fail "QUORVANE_APT_URL: not a URL: '$url'"
@@ -178,6 +179,9 @@ gpgv --keyring "$repo/quorvane.gpg" "$dist/InRelease" >"$stage/gpgv.log" 2>&1 ||
   fail "InRelease does not verify with the exported key: $(cat "$stage/gpgv.log")"
 gpgv --keyring "$repo/quorvane.gpg" "$dist/Release.gpg" "$dist/Release" >"$stage/gpgv.log" 2>&1 ||
   fail "Release.gpg does not verify with the exported key: $(cat "$stage/gpgv.log")"
+# And as Debian 13's apt verifies them, with sqv and its policy.
+aptVerifyRelease "$dist" "$repo/quorvane.gpg" >"$stage/sqv.log" ||
+  fail "today's apt would call the repository not signed: $(cat "$stage/sqv.log")"
 
 cat >"$repo/quorvane.sources" <<EOF
 # Quorvane's apt repository. Put this file into /etc/apt/sources.list.d/ and

@@ -10,7 +10,10 @@
 #   QUORVANE_SIGN_TIMESTAMP_URL  optional: the RFC 3161 time-stamping server
 #                       that counter-signs each Authenticode signature
 #   QUORVANE_GPG_KEY    id or fingerprint of a secret key in the caller's
-#                       GNUPGHOME: SHA256SUMS gets a detached OpenPGP signature
+#                       GNUPGHOME: SHA256SUMS gets a detached OpenPGP
+#                       signature, and the apt repository is signed with it;
+#                       a key that today's apt would refuse is refused
+#                       (apt_signature_policy.sh)
 #
 # Each check below ends the script with a message when a key is given but
 # cannot be used, so that a mistake never turns into an unsigned release.
@@ -43,10 +46,17 @@ authenticodeKeysGiven() {
     signingFail "QUORVANE_SIGN_KEY is not the key of the first certificate in QUORVANE_SIGN_CERT"
 }
 
-# gpgKeyGiven: true when QUORVANE_GPG_KEY names a secret key in GNUPGHOME,
-# false when it is not given.
+# shellcheck source=apt_signature_policy.sh
+source "$(dirname "${BASH_SOURCE[0]}")/apt_signature_policy.sh"
+
+# gpgKeyGiven: true when QUORVANE_GPG_KEY names a secret key in GNUPGHOME
+# whose signatures Debian 13's apt accepts, false when it is not given.
 gpgKeyGiven() {
   [[ -n ${QUORVANE_GPG_KEY:-} ]] || return 1
   gpg --batch --list-secret-keys -- "$QUORVANE_GPG_KEY" >/dev/null 2>&1 ||
     signingFail "QUORVANE_GPG_KEY: no secret key '$QUORVANE_GPG_KEY' in ${GNUPGHOME:-~/.gnupg}"
+  local refusal
+  refusal=$(aptKeyRefusal "$QUORVANE_GPG_KEY")
+  [[ -z $refusal ]] || signingFail "QUORVANE_GPG_KEY: Debian 13's apt would refuse what" \
+    "'$QUORVANE_GPG_KEY' signs, calling the repository not signed:"$'\n'"$refusal"
 }
