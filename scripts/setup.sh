@@ -135,8 +135,8 @@ addGroup() {
       # osslsigncode, gpg and openssl to sign a release when keys are given,
       # and to make throwaway keys in its test; apt-ftparchive (apt-utils) to
       # make the apt repository, gpgv to check its signatures as Debian 12's
-      # apt does and sqv as Debian 13's does, and curl to fetch its source file and key in the apt upgrade test as
-      # a user does
+      # apt does and sqv as Debian 13's does, and curl to fetch its source
+      # file and key in the apt upgrade test as a user does
       local group
       for group in run package arm64 windows web; do
         addGroup "$group"
