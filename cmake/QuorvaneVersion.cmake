@@ -3,7 +3,7 @@
 # where CMakeLists.txt sets QUORVANE_PRE_RELEASE ON, the pre-release of it
 # named after the commit. Also:
 #   QUORVANE_WINDOWS_VERSION  the four numbers of Windows' version resources
-#   QUORVANE_COMMIT_DATE      the commit's day, YYYY-MM-DD (UTC), when known
+#   QUORVANE_COMMIT_TIME      the commit's time in seconds since 1970, when known
 # A tree that names a release RELEASES records from another commit stops
 # here. CMake runs again when another commit is checked out, so that no build
 # carries the version of the commit before.
@@ -30,7 +30,7 @@ endfunction()
 
 quorvaneVersionField(version QUORVANE_VERSION)
 quorvaneVersionField(windows QUORVANE_WINDOWS_VERSION)
-quorvaneVersionField(date QUORVANE_COMMIT_DATE)
+quorvaneVersionField(time QUORVANE_COMMIT_TIME)
 quorvaneVersionField(release versionRelease)
 quorvaneVersionField(pre-release versionPreRelease)
 # version.py reads CMakeLists.txt's text; it must read what CMake does.

@@ -12,22 +12,24 @@
 #   changelog.sh CHANGELOG metainfo         every version as an AppStream
 #                                           <release> element, newest first
 #
-# With --unreleased PRE_RELEASE DATE after CHANGELOG, the "Unreleased" section
-# is the pre-release PRE_RELEASE of the commit's day DATE, above the others:
-# its notes are headed as a pre-release, and its AppStream <release> is of
-# the type "development", which claims no release.
+# With --unreleased PRE_RELEASE TIME after CHANGELOG, the "Unreleased" section
+# is the pre-release PRE_RELEASE, made at its commit's TIME (as date -d reads
+# it: @SECONDS), above the others: its date is that time's day (UTC), its
+# notes are headed as a pre-release, its AppStream <release> is of the type
+# "development", which claims no release, and its Debian changelog entry
+# carries the time itself, after the last release's day.
 #
 # Fails when VERSION has no section, so that no version is built or released
 # without saying what it brings.
 set -euo pipefail
 
-usage='usage: changelog.sh CHANGELOG [--unreleased PRE_RELEASE DATE] date|notes|debian|metainfo ...'
+usage='usage: changelog.sh CHANGELOG [--unreleased PRE_RELEASE TIME] date|notes|debian|metainfo ...'
 changelog=${1:?$usage}
 shift
 preRelease=
 if [[ ${1:-} == --unreleased ]]; then
   preRelease=${2:?$usage}
-  preReleaseDate=${3:?$usage}
+  preReleaseTime=${3:?$usage}
   shift 3
 fi
 command=${1:?$usage}
@@ -41,7 +43,7 @@ versions() {
     if [[ $line =~ $headingPattern ]]; then
       echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
     elif [[ $line == '## Unreleased' ]]; then
-      [[ -z $preRelease ]] || echo "$preRelease $preReleaseDate"
+      [[ -z $preRelease ]] || echo "$preRelease $(date -u -d "$preReleaseTime" +%F)"
     elif [[ $line == '## '* ]]; then
       echo "changelog.sh: a version's heading is '## VERSION - YYYY-MM-DD', not '$line'" >&2
       return 1
@@ -119,7 +121,9 @@ case $command in
         /^[ \t]/ { sub(/^[ \t]+/, ""); print "    " $0; next }
         { print "  " $0 }'
       echo
-      # The release's day at midnight UTC, in the form Debian asks for.
+      # The release's day at midnight UTC, a pre-release's commit's time, in
+      # the form Debian asks for.
+      [[ $version != "$preRelease" ]] || date=$preReleaseTime
       echo " -- $maintainer  $(LC_ALL=C date -u -R -d "$date")"
     done <<<"$entries"
     ;;

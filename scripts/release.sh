@@ -84,7 +84,7 @@ if [[ $(field pre-release) == yes ]]; then
   fi
   kind=pre-release
   # The pre-release's changes are CHANGELOG.md's "Unreleased" section.
-  changelogOptions=(--unreleased "$version" "$(field date)")
+  changelogOptions=(--unreleased "$version" "@$(field time)")
 else
   if $preReleaseAsked; then
     echo "release.sh: --pre-release, but the tree is the release $version," \

@@ -48,7 +48,7 @@ changelogOptions=()
 if grep -qx 'pre-release yes' <<<"$versionFields"; then
   releaseOptions=(--pre-release)
   changelogOptions=(--unreleased "$(sed -n 's/^version //p' <<<"$versionFields")"
-    "$(sed -n 's/^date //p' <<<"$versionFields")")
+    "@$(sed -n 's/^time //p' <<<"$versionFields")")
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

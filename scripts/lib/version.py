@@ -26,7 +26,7 @@ prints one "NAME VALUE" a line:
     version      the version, as above
     release      the release it is, or the one it leads to
     pre-release  yes or no
-    date         the commit's day (UTC), YYYY-MM-DD, when the commit is known
+    time         the commit's time in seconds since 1970, when it is known
     windows      the four numbers of Windows' version resources, dotted
     watch        a file of git's whose change means another commit is checked
                  out (none in a source archive); one line each
@@ -191,7 +191,7 @@ def Describe(source):
         time = datetime.datetime.fromtimestamp(commit[1], datetime.timezone.utc)
         if preRelease:
             version = f"{release}~pre.{time:%Y%m%d%H%M%S}.g{commit[0][:12]}"
-        fields.append(("date", f"{time:%Y-%m-%d}"))
+        fields.append(("time", str(commit[1])))
     fields = [("version", version), ("release", release),
               ("pre-release", "yes" if preRelease else "no"), *fields,
               ("windows", ".".join(str(n) for n in WindowsNumbers(version)))]

@@ -137,7 +137,7 @@ class VersionTest(unittest.TestCase):
         self.assertEqual(status, 0, error)
         self.assertEqual({k: v for k, v in fields.items() if k != "watch"}, {
             "version": [name], "release": ["1.2.0"], "pre-release": ["yes"],
-            "date": ["2026-12-18"], "windows": ["1.1.65535.9848"]})
+            "time": ["1797596100"], "windows": ["1.1.65535.9848"]})
         self.assertIn(os.path.join(folder, ".git", "HEAD"), fields["watch"])
         # Its source archive, unpacked inside another repository.
         archive = self.Git(folder, "archive", "--format=tar", "--prefix=unpacked/", "HEAD")
