@@ -104,7 +104,8 @@ def ReadCMakeLists(source):
     match = re.search(r"^project\(Quorvane VERSION (\S+)", text, re.MULTILINE)
     if not match or not re.fullmatch(RELEASE, match.group(1)):
         raise VersionError("CMakeLists.txt's project() names no version of three numbers")
-    return match.group(1), re.search(r"^" + re.escape(MARKER) + r"\s*$", text, re.MULTILINE) is not None
+    marked = re.search(r"^" + re.escape(MARKER) + r"\s*$", text, re.MULTILINE)
+    return match.group(1), marked is not None
 
 
 def Git(source, *arguments):
@@ -117,7 +118,8 @@ def GitCommit(source):
     the files whose change means another one is: (commit id, commit time,
     files), or None."""
     try:
-        if os.path.realpath(Git(source, "rev-parse", "--show-toplevel")) != os.path.realpath(source):
+        top = Git(source, "rev-parse", "--show-toplevel")
+        if os.path.realpath(top) != os.path.realpath(source):
             return None
         commit, time = Git(source, "log", "-1", "--format=%H %ct").split()
         watch = [Git(source, "rev-parse", "--path-format=absolute", "--git-path", "HEAD")]
@@ -178,7 +180,8 @@ def Describe(source):
         if commit is None:
             raise VersionError(
                 "a pre-release is named after its commit, but this tree is neither a git work"
-                " tree nor a source archive made by git archive (cmake/commit.txt is not filled in)")
+                " tree (with git installed) nor a source archive made by git archive"
+                " (cmake/commit.txt is not filled in)")
     elif release in recorded and (commit is None or commit[0] != recorded[release]):
         raise VersionError(
             f"CMakeLists.txt names the release {release}, which RELEASES records from"

@@ -152,8 +152,8 @@ class VersionTest(unittest.TestCase):
         with open(os.path.join(folder, "RELEASES"), "w", encoding="utf-8") as file:
             file.write(Record("1.0.0", ("1.1.0", commit)))
         status, fields, error = self.Version(folder)
-        self.assertEqual((status, fields["version"], fields["windows"]), (0, ["1.1.0"], ["1.1.0.0"]),
-                         error)
+        self.assertEqual((status, fields["version"], fields["windows"]),
+                         (0, ["1.1.0"], ["1.1.0.0"]), error)
 
     def test_a_tree_that_would_claim_a_published_version_is_refused(self):
         cases = [
