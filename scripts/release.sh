@@ -2,6 +2,8 @@
 # Makes the release of the commit checked out, every download of its
 # version, into dist/release/quorvane-VERSION/:
 #
+#   bash scripts/release.sh [--pre-release]
+#
 #   quorvane-VERSION.tar.gz          the source of the commit (git archive)
 #   quorvane_VERSION_amd64.deb       the Debian package for amd64
 #   quorvane_VERSION_arm64.deb       and for 64-bit ARM (arm64), cross-built
@@ -31,6 +33,14 @@
 # key given but unusable stops the release before anything is built. Without
 # keys, the release is unsigned.
 #
+# The version is the tree's (scripts/lib/version.py). Between two releases
+# the tree is the next one's pre-release, named after its commit: its release
+# is made only when asked for with --pre-release, and its files, notes and
+# folder are named as the pre-release's; it is not put on record. A release
+# that RELEASES records from another commit is refused, and so is a
+# pre-release of a recorded one. Each refusal comes before anything is built
+# or written.
+#
 # A release is made from a commit alone, so a work tree with changes is
 # refused. Every tool that records a time records the commit's
 # (SOURCE_DATE_EPOCH), so the same commit gives the same bytes wherever and
@@ -38,10 +48,51 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+preReleaseAsked=false
+for argument in "$@"; do
+  case $argument in
+    --pre-release) preReleaseAsked=true ;;
+    *)
+      echo "usage: release.sh [--pre-release]" >&2
+      exit 2
+      ;;
+  esac
+done
+
 if [[ -n $(git status --porcelain) ]]; then
   echo "release.sh: the work tree has changes; commit or remove them first:" >&2
   git status --short >&2
   exit 1
+fi
+
+# The version, and whether this is what was asked for.
+fields=$(/usr/bin/python3 scripts/lib/version.py .) || {
+  echo "release.sh: no release is made of this tree" >&2
+  exit 1
+}
+field() {
+  sed -n "s/^$1 //p" <<<"$fields"
+}
+version=$(field version)
+if [[ $(field pre-release) == yes ]]; then
+  if ! $preReleaseAsked; then
+    echo "release.sh: the tree is the pre-release $version of $(field release)" \
+      "(CMakeLists.txt: set(QUORVANE_PRE_RELEASE ON)). To make the release of" \
+      "$(field release), drop that line in the release's commit (README, \"Releases\");" \
+      "to make this pre-release, run release.sh --pre-release." >&2
+    exit 1
+  fi
+  kind=pre-release
+  # The pre-release's changes are CHANGELOG.md's "Unreleased" section.
+  changelogOptions=(--unreleased "$version" "@$(field time)")
+else
+  if $preReleaseAsked; then
+    echo "release.sh: --pre-release, but the tree is the release $version," \
+      "not a pre-release" >&2
+    exit 1
+  fi
+  kind=release
+  changelogOptions=()
 fi
 
 # The modes Debian's own package builds use, whatever the caller's umask.
@@ -63,7 +114,6 @@ if gpgKeyGiven; then
   signed+=("SHA256SUMS and the apt repository (OpenPGP key $QUORVANE_GPG_KEY)")
 fi
 
-version=$(sed -n 's/^project(Quorvane VERSION \([^ ]*\) .*/\1/p' CMakeLists.txt)
 records=(/usr/bin/python3 scripts/lib/releases.py RELEASES)
 # The Debian packages of the releases on record, for the repository, each
 # checked against its recorded checksum before anything is built.
@@ -118,7 +168,7 @@ cp dist/quorvane.exe "$out/$name-windows.exe"
 cp "dist/$name-setup.exe" "$out/"
 cp dist/quorvane.html "$out/$name.html"
 /usr/bin/python3 scripts/lib/zip_folder.py dist/web "$name-web" "$out/$name-web.zip"
-bash packaging/changelog.sh CHANGELOG.md notes "$version" >"$out/RELEASE-NOTES.md"
+bash packaging/changelog.sh CHANGELOG.md "${changelogOptions[@]}" notes "$version" >"$out/RELEASE-NOTES.md"
 
 mapfile -t files < <(cd "$out" && find . -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort)
 (cd "$out" && sha256sum -- "${files[@]}" >SHA256SUMS)
@@ -131,7 +181,7 @@ if $signSums; then
   bash scripts/lib/apt_repository.sh dist/apt "${recordedDebs[@]}" "${debs[@]}"
 fi
 
-echo "The release $version, from commit $(git rev-parse --short HEAD), in $out:"
+echo "The $kind $version, from commit $(git rev-parse --short HEAD), in $out:"
 if ((${#signed[@]} > 0)); then
   printf 'signed: %s\n' "${signed[@]}"
 else
@@ -145,8 +195,10 @@ else
 fi
 
 commit=$(git rev-parse HEAD)
-if recordedCommit=$("${records[@]}" commit "$version" 2>/dev/null); then
-  echo "$version is on record in RELEASES already, made from $recordedCommit"
+if [[ $kind == pre-release ]]; then
+  echo "A pre-release is named after its commit and not put on record in RELEASES."
+elif "${records[@]}" commit "$version" >/dev/null 2>&1; then
+  echo "$version is on record in RELEASES already, made from this commit"
 else
   echo
   echo "Once it is published, put this release on record: add this paragraph to the end of"

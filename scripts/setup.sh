@@ -6,7 +6,8 @@
 #   bash scripts/setup.sh [--list] [GROUP...]   (default: test, everything)
 #
 # Groups:
-#   build     the compiler, CMake and Ninja
+#   build     the compiler, CMake and Ninja, and git and Python, which name
+#             the build's version after its commit
 #   run       build, and what the program needs: Qt 6, its Wayland plug-in,
 #             the window's font
 #   dev       run, and what the dev preset builds: GoogleTest, Google
@@ -47,7 +48,7 @@ npmPackages=false
 addGroup() {
   case $1 in
     build)
-      packages+=(g++ cmake ninja-build)
+      packages+=(g++ cmake ninja-build git python3)
       ;;
     run)
       addGroup build

@@ -9,6 +9,7 @@
 #    byte for byte; where a file differs, diffoscope shows how, and the test
 #    fails.
 #    Both are made without signing keys, whatever the caller's environment.
+#    A tree between two releases makes its pre-release, asked for as such.
 # 2. The version is read back out of every file of the release and must be
 #    the one CMake builds, and SHA256SUMS must verify.
 # 3. The last release on record in RELEASES before this version is rebuilt
@@ -39,6 +40,16 @@ bash scripts/setup.sh release dev ui-tests desktop
 
 repo=$(pwd)
 commit=$(git rev-parse HEAD)
+# A pre-release is released only when asked for, and its date is its
+# commit's, its changes CHANGELOG.md's "Unreleased" section.
+versionFields=$(/usr/bin/python3 scripts/lib/version.py .)
+releaseOptions=()
+changelogOptions=()
+if grep -qx 'pre-release yes' <<<"$versionFields"; then
+  releaseOptions=(--pre-release)
+  changelogOptions=(--unreleased "$(sed -n 's/^version //p' <<<"$versionFields")"
+    "@$(sed -n 's/^time //p' <<<"$versionFields")")
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -57,7 +68,7 @@ makeRelease() {
   echo "Release in $folder (umask $2, TZ=$3, LC_ALL=$4), $(date -u +%T)"
   if ! (cd "$folder" && umask "$2" && TZ=$3 LC_ALL=$4 env -u QUORVANE_SIGN_CERT \
     -u QUORVANE_SIGN_KEY -u QUORVANE_GPG_KEY -u QUORVANE_SIGN_TIMESTAMP_URL \
-    bash scripts/release.sh) >"$folder.log" 2>&1; then
+    bash scripts/release.sh "${releaseOptions[@]}") >"$folder.log" 2>&1; then
     tail -n 40 "$folder.log" >&2
     fail "scripts/release.sh failed in $folder"
   fi
@@ -75,7 +86,7 @@ git clone --quiet "$repo" "$refusal"
 git -C "$refusal" checkout --quiet --detach "$commit"
 for change in 'echo >>README.md' 'touch notes.txt'; do
   (cd "$refusal" && eval "$change")
-  if (cd "$refusal" && bash scripts/release.sh) >"$refusal.log" 2>&1; then
+  if (cd "$refusal" && bash scripts/release.sh "${releaseOptions[@]}") >"$refusal.log" 2>&1; then
     fail "release.sh made a release of a work tree changed by '$change'"
   fi
   grep -q 'the work tree has changes' "$refusal.log" ||
@@ -124,7 +135,7 @@ grep -q '^No apt repository' "$first.log" || fail "the unsigned release did not 
 cat "$firstOut/SHA256SUMS"
 
 (cd "$firstOut" && sha256sum --check --quiet SHA256SUMS) || fail "SHA256SUMS does not verify"
-date=$(bash packaging/changelog.sh CHANGELOG.md date "$version")
+date=$(bash packaging/changelog.sh CHANGELOG.md "${changelogOptions[@]}" date "$version")
 /usr/bin/python3 tests/release/artifact_versions.py "$firstOut" "$version" "$date" ||
   fail "a file of the release does not show the version $version"
 
@@ -139,7 +150,7 @@ bash "$first/scripts/rebuild-release.sh" "$oldVersion" "$oldOut" ||
 # The same release signed with throwaway keys, in the first clone, whose
 # builds it reuses, with its apt repository, from which apt upgrades the last
 # release to this one; the unsigned release is left in place.
-bash tests/release/signing_test.sh "$first" "$oldOut" || fail "the signed release"
+bash tests/release/signing_test.sh "$first" "$oldOut" "${releaseOptions[@]}" || fail "the signed release"
 
 # From the last release to this one, on Windows and in the browser.
 (cd "$first" && bash tests/release/windows_upgrade_test.sh "$oldOut" "$firstOut") ||

@@ -10,7 +10,12 @@
 ; user to close it, with Retry and Cancel; Cancel, and a silent run (/S), end
 ; with a non-zero exit code and nothing changed.
 ;
-; makensis -DVERSION=x.y.z -DPROGRAM=path\to\quorvane.exe -DOUTFILE=setup.exe quorvane.nsi
+; makensis -DVERSION=x.y.z -DVERSION_NUMBERS=x.y.z.0 -DPROGRAM=path\to\quorvane.exe
+;   -DOUTFILE=setup.exe quorvane.nsi
+;
+; VERSION is the version as the user reads it, a pre-release's included;
+; VERSION_NUMBERS the four numbers of Windows' version resources
+; (scripts/lib/version.py).
 ;
 ; With -DSIGN=path/to/sign.sh (packaging/windows/sign.sh, which takes the keys
 ; from the environment), the uninstaller is signed before it is packed, and
@@ -27,6 +32,9 @@ SetDateSave off
 
 !ifndef VERSION
   !error "VERSION must be defined"
+!endif
+!ifndef VERSION_NUMBERS
+  !error "VERSION_NUMBERS must be defined"
 !endif
 !ifndef PROGRAM
   !error "PROGRAM must be defined"
@@ -55,7 +63,7 @@ InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
   Icon "${ICON}"
   UninstallIcon "${ICON}"
 !endif
-VIProductVersion "${VERSION}.0"
+VIProductVersion "${VERSION_NUMBERS}"
 VIAddVersionKey "ProductName" "Quorvane"
 VIAddVersionKey "FileDescription" "Quorvane setup"
 VIAddVersionKey "FileVersion" "${VERSION}"

@@ -23,6 +23,8 @@ in a message and exit status 1.
 import re
 import sys
 
+from version import VersionError, VersionKey as OrderKey
+
 FIELDS = ("Version", "Commit", "SHA256SUMS")
 
 
@@ -30,11 +32,12 @@ class RecordError(Exception):
     pass
 
 
-def VersionKey(version):
-    """Orders versions made of dotted numbers, as CMake's project() has them."""
-    if not re.fullmatch(r"\d+(\.\d+)*", version):
-        raise RecordError(f"'{version}' is not a version of dotted numbers")
-    return tuple(int(part) for part in version.split("."))
+def VersionKey(name):
+    """Orders versions as version.py does, a pre-release below its release."""
+    try:
+        return OrderKey(name)
+    except VersionError as error:
+        raise RecordError(error) from None
 
 
 def Read(path):

@@ -5,8 +5,12 @@ shows the version the build was made with.
 usage: artifact_versions.py RELEASE_FOLDER VERSION RELEASE_DATE
 
 RELEASE_FOLDER is dist/release/quorvane-VERSION as scripts/release.sh writes
-it; RELEASE_DATE is the date CHANGELOG.md gives the version. Prints each
-finding and exits 1 when any file disagrees.
+it; RELEASE_DATE is the date CHANGELOG.md gives the version, or a
+pre-release's commit's day. A pre-release (scripts/lib/version.py) is checked
+as one: its "Unreleased" changes, headed and typed as a pre-release, its
+source marked as one and filled in with its commit, and its Windows numbers
+sorted below its release's. Prints each finding and exits 1 when any file
+disagrees.
 """
 import gzip
 import io
@@ -24,6 +28,8 @@ problems = []
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 CHANGELOG_SH = os.path.join(SOURCE, "packaging", "changelog.sh")
 CHANGELOG = os.path.join(SOURCE, "CHANGELOG.md")
+sys.path.insert(0, os.path.join(SOURCE, "scripts", "lib"))
+import version as versions  # noqa: E402
 
 
 def Expect(what, found, expected):
@@ -82,6 +88,16 @@ def ManifestVersion(path):
     return None
 
 
+def PreRelease(version):
+    """The pre-release's release and commit prefix, or None for a release."""
+    match = re.fullmatch(versions.PRE_RELEASE, version)
+    return (".".join(match.group(1, 2, 3)), match.group(5)) if match else None
+
+
+def ChangelogOptions(version, date):
+    return ["--unreleased", version, date] if PreRelease(version) else []
+
+
 def Deb(path, version, date):
     control = subprocess.run(["dpkg-deb", "-f", path, "Package", "Version"], check=True,
                              capture_output=True, text=True).stdout
@@ -95,12 +111,16 @@ def Deb(path, version, date):
         metainfo = ElementTree.fromstring(
             Member("metainfo/io.github.quorvane.Quorvane.metainfo.xml"))
         # Every version of the changelog, newest first, this one at the top.
-        releases = [(r.get("version"), r.get("date")) for r in metainfo.findall("releases/release")]
-        Expect("metainfo's newest release", releases[0], (version, date))
-        history = subprocess.run(["bash", CHANGELOG_SH, CHANGELOG, "metainfo"], check=True,
-                                 capture_output=True, text=True).stdout
+        # A pre-release claims no release: its entry is a development one.
+        releases = [(r.get("version"), r.get("date"), r.get("type"))
+                    for r in metainfo.findall("releases/release")]
+        Expect("metainfo's newest release", releases[0],
+               (version, date, "development" if PreRelease(version) else None))
+        history = subprocess.run(["bash", CHANGELOG_SH, CHANGELOG, *ChangelogOptions(version, date),
+                                  "metainfo"], check=True, capture_output=True, text=True).stdout
         Expect("metainfo's releases", releases,
-               re.findall(r'<release version="([^"]*)" date="([^"]*)"/>', history))
+               [(v, d, t or None) for v, d, t in re.findall(
+                   r'<release version="([^"]*)" date="([^"]*)"(?: type="([^"]*)")?/>', history)])
         changelog = gzip.decompress(Member("doc/quorvane/changelog.gz")).decode()
         Expect("Debian changelog", changelog.splitlines()[0],
                f"quorvane ({version}) unstable; urgency=medium")
@@ -127,13 +147,23 @@ def main():
     Expect("the release's files", sorted(os.listdir(folder)), sorted(files.values()))
 
     # The source archive: one folder named after the version, whose
-    # CMakeLists.txt holds that version.
+    # CMakeLists.txt holds its release, marked a pre-release where it is
+    # one, and whose cmake/commit.txt names the commit a pre-release is
+    # named after.
+    preRelease = PreRelease(version)
     with tarfile.open(path["source"]) as tar:
         tops = {member.name.split("/")[0] for member in tar.getmembers()}
         Expect("source archive's folder", tops, {name})
         cmakeLists = tar.extractfile(f"{name}/CMakeLists.txt").read().decode()
         match = re.search(r"project\(Quorvane VERSION (\S+)", cmakeLists)
-        Expect("source archive's project()", match and match.group(1), version)
+        Expect("source archive's project()", match and match.group(1),
+               preRelease[0] if preRelease else version)
+        Expect("source archive's pre-release marker",
+               re.search(r"^" + re.escape(versions.MARKER) + r"$", cmakeLists, re.MULTILINE)
+               is not None, preRelease is not None)
+        if preRelease:
+            commit = tar.extractfile(f"{name}/cmake/commit.txt").read().decode()
+            Expect("source archive's commit", commit[:12], preRelease[1])
 
     for key in ("deb", "deb-arm64"):
         Deb(path[key], version, date)
@@ -141,7 +171,7 @@ def main():
     # The program and the installer: their version resources. The
     # installer's Apps & features entry is checked where it is installed,
     # under Wine (tests/win32/installer_test.sh).
-    fourParts = f"{version}.0"
+    fourParts = ".".join(str(n) for n in versions.WindowsNumbers(version))
     for key in ("windows", "setup"):
         Expect(f"{files[key]} version resource", WindowsVersions(path[key]), {
             "fixed file version": fourParts,
@@ -166,7 +196,8 @@ def main():
                name)
 
     with open(path["notes"], encoding="utf-8") as notes:
-        Expect("release notes' heading", notes.readline().rstrip("\n"), f"## {version} - {date}")
+        Expect("release notes' heading", notes.readline().rstrip("\n"),
+               f"## {version} (pre-release)" if preRelease else f"## {version} - {date}")
     with open(path["sums"], encoding="utf-8") as sums:
         listed = sorted(line.split(maxsplit=1)[1].strip() for line in sums)
     Expect("SHA256SUMS lists", listed, sorted(set(files.values()) - {files["sums"]}))

@@ -2,11 +2,12 @@
 # A release signed with throwaway keys, made in a clone where
 # scripts/release.sh has just made the unsigned release of the same commit:
 #
-#   signing_test.sh CLONE OLD_RELEASE
+#   signing_test.sh CLONE OLD_RELEASE [RELEASE_OPTION...]
 #
 # OLD_RELEASE is the folder of the last release before this one, in the
 # clone's dist/release, where the release takes its Debian package for the
-# apt repository.
+# apt repository; RELEASE_OPTIONs are those the unsigned release was made
+# with (--pre-release for a pre-release).
 #
 # The keys are made here: a self-signed code-signing certificate (openssl)
 # and an OpenPGP key in a temporary GNUPGHOME. Then:
@@ -31,9 +32,10 @@
 # clone is left as it was found.
 set -euo pipefail
 
-usage='usage: signing_test.sh CLONE OLD_RELEASE'
+usage='usage: signing_test.sh CLONE OLD_RELEASE [RELEASE_OPTION...]'
 clone=$(cd "${1:?$usage}" && pwd)
 oldRelease=$(cd "${2:?$usage}" && pwd)
+releaseOptions=("${@:3}")
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../lib/session.sh
 source "$here/../lib/session.sh"
@@ -67,7 +69,8 @@ fingerprint=$(gpg --with-colons --list-secret-keys 2>/dev/null | awk -F: '$1 == 
 # in its environment, and no others; its log in $work/release.log.
 releaseWith() {
   (cd "$clone" && env -u QUORVANE_SIGN_CERT -u QUORVANE_SIGN_KEY -u QUORVANE_GPG_KEY \
-    -u QUORVANE_SIGN_TIMESTAMP_URL "$@" bash scripts/release.sh) >"$work/release.log" 2>&1
+    -u QUORVANE_SIGN_TIMESTAMP_URL "$@" bash scripts/release.sh "${releaseOptions[@]}") \
+    >"$work/release.log" 2>&1
 }
 
 # 1. Keys given but unusable stop the release before it builds anything.
