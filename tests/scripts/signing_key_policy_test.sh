@@ -118,7 +118,13 @@ fi
 clone=$work/clone
 git clone --quiet --no-checkout "$project" "$clone"
 git -C "$clone" checkout --quiet --detach "$(git -C "$project" rev-parse HEAD)"
-if (cd "$clone" && QUORVANE_GPG_KEY=rsa1024@invalid bash scripts/release.sh) >"$work/release.log" 2>&1; then
+# A pre-release tree is released only when asked to.
+kind=()
+if /usr/bin/python3 "$clone/scripts/lib/version.py" "$clone" | grep -qx 'pre-release yes'; then
+  kind=(--pre-release)
+fi
+if (cd "$clone" && QUORVANE_GPG_KEY=rsa1024@invalid bash scripts/release.sh "${kind[@]}") \
+  >"$work/release.log" 2>&1; then
   fail "release.sh made a release signed with an RSA-1024 key"
 fi
 grep -q "is RSA of 1024 bits" "$work/release.log" ||
