@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Every relative link and image in README.md and docs/*.md leads to a file
 of the source, and every #anchor to a heading of the page it names, as
-GitHub makes their ids. Links to other sites are not followed.
+GitHub makes their ids (markdown_text.Anchor). Links to other sites are not followed.
 
 usage: doc_links_test.py SOURCE_FOLDER
 """
@@ -12,18 +12,14 @@ import sys
 import tempfile
 import unittest
 
-SOURCE = None
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+sys.path.insert(0, os.path.join(SOURCE, "packaging", "site"))
+from markdown_text import Anchor  # noqa: E402
 # A link or an image: the target between the parentheses after "](", which
 # may follow a link text broken over lines.
 LINK = re.compile(r"\]\(([^)\s]+)\)")
 # Indented code and code spans hold no links.
 CODE = re.compile(r"^(?: {4}|\t).*$|`[^`\n]*`", re.M)
-
-
-def Anchor(heading):
-    """The id GitHub gives a heading: lower case, without punctuation, its
-    spaces turned into hyphens."""
-    return re.sub(r"[^\w\- ]", "", heading.strip().lower()).replace(" ", "-")
 
 
 def Anchors(path):
