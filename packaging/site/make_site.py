@@ -179,8 +179,11 @@ class Page:
         return (self.images[path],) + PngSize(path)
 
     def Html(self, text, level=1):
+        # The commands name the repository where it is published; links to
+        # it stay links into the site, which holds a copy.
         if self.aptUrl:
-            text = text.replace(README_APT_URL, self.aptUrl)
+            text = re.sub(r"^    .*$", lambda line: line.group(0).replace(
+                README_APT_URL, self.aptUrl), text, flags=re.M)
         return Html(text, self.Link, self.Image, level)
 
 
