@@ -33,29 +33,15 @@ import app_session
 import site_fixture
 from accessibility_test import AXE
 from browser import Browser, ENGINES, Unsupported
-from nginx_server import NginxServer
 from page_test import Main
+from site_nginx import GuideNginx
 
 sys.path.insert(0, os.path.join(site_fixture.SOURCE, "ui", "web"))
 from web_headers import Headers, PageHead  # noqa: E402
 
-GUIDE = os.path.join(site_fixture.SOURCE, "docs", "hosting.md")
-# The paths in the guide's locations that stand for the host's own.
-GUIDE_FOLDER = "/srv/quorvane/site/"
-GUIDE_HEADERS = {"/etc/nginx/snippets/quorvane-site-headers.conf": "site-headers.conf",
-                 "/etc/nginx/snippets/quorvane-app-headers.conf": "app-headers.conf"}
 APP = None  # the web build's app folder, from the command line
 ENGINE = None
 PHONES = ((390, 844), (360, 640))
-
-
-def GuideLocations():
-    """The guide's nginx locations for the site: the first indented block
-    of its section "On nginx", unindented."""
-    with open(GUIDE, encoding="utf-8") as source:
-        section = re.search(r"^### On nginx\n(.*?)^##", source.read(), re.M | re.S).group(1)
-    block = re.search(r"^    .*\n(?:^    .*\n|^\n)*", section, re.M).group(0)
-    return "\n".join(line[4:] for line in block.strip("\n").split("\n")) + "\n"
 
 
 class Links(html.parser.HTMLParser):
@@ -101,16 +87,7 @@ class SiteFixture:
 
     @classmethod
     def Nginx(cls):
-        locations = GuideLocations()
-        for path in [GUIDE_FOLDER] + list(GUIDE_HEADERS):
-            assert path in locations, "the guide's nginx locations name " + path
-        locations = locations.replace(GUIDE_FOLDER, cls.site + "/")
-        for path, name in GUIDE_HEADERS.items():
-            locations = locations.replace(path, "@PREFIX@/" + name)
-        server = NginxServer(locations)
-        for name in GUIDE_HEADERS.values():
-            shutil.copyfile(os.path.join(cls.headers, name), os.path.join(server.prefix, name))
-        return server
+        return GuideNginx(cls.site, cls.headers)
 
 
 def Promised(index):
