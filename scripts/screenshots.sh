@@ -32,24 +32,36 @@ source tests/lib/window.sh
 # shellcheck source=../cmake/wine-prefix.sh
 source cmake/wine-prefix.sh
 
-# screenshot NAME X,Y WIDTHxHEIGHT: that part of the screen, once two dumps
+# parentOf X_WINDOW: the window's parent; 0x0, none, for the root window.
+parentOf() { xwininfo -tree -id "$1" | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p'; }
+
+# topLevel X_WINDOW: the window's ancestor that is a child of the root
+# window: the window manager's frame around it, or the window itself where
+# none frames it.
+topLevel() {
+  local id=$1 parent
+  parent=$(parentOf "$id")
+  while [[ $(parentOf "$parent") != 0x0 ]]; do
+    id=$parent
+    parent=$(parentOf "$id")
+  done
+  echo "$id"
+}
+
+# screenshot NAME X_WINDOW: the top-level window of X_WINDOW, once two dumps
 # agree, as docs/images/NAME, in a palette of 64 colours as the page's
 # pictures are.
 screenshot() {
-  local x y w h
-  IFS=', x' read -r x y w h <<<"$2 $3"
-  dumpSettled "$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')" "$work/root.xwd"
-  /usr/bin/python3 "$xwdImage" png "$work/root.xwd" "$work/root.png"
-  /usr/bin/python3 - "$work/root.png" "$x" "$y" "$w" "$h" "$images/$1" <<'EOF'
+  dumpSettled "$(topLevel "$2")" "$work/window.xwd"
+  /usr/bin/python3 "$xwdImage" png "$work/window.xwd" "$work/window.png"
+  /usr/bin/python3 -c '
 import sys
 
 from PIL import Image
 
-x, y, w, h = (int(v) for v in sys.argv[2:6])
-image = Image.open(sys.argv[1]).convert("RGB").crop((x, y, x + w, y + h))
-image.quantize(64).save(sys.argv[6], optimize=True)
-EOF
-  echo "docs/images/$1: $3"
+image = Image.open(sys.argv[1]).convert("RGB")
+image.quantize(64).save(sys.argv[2], optimize=True)
+print("docs/images/%s: %d x %d" % (sys.argv[3], *image.size))' "$work/window.png" "$images/$1" "$1"
 }
 
 # The Qt program, in the window manager's frame.
@@ -58,8 +70,7 @@ programPid=$!
 pids+=("$programPid")
 findMainWindow
 expectDesignedFrame
-read -r position size <<<"$(outerGeometry)"
-screenshot quorvane-linux.png "$position" "$size"
+screenshot quorvane-linux.png "$window"
 kill "$programPid"
 waitFor 30 eval '! kill -0 "$programPid"'
 
@@ -70,10 +81,7 @@ wine build/windows/ui/quorvane.exe >"$work/wine.log" 2>&1 &
 programPid=$!
 pids+=("$programPid")
 findMainWindow
-info=$(xwininfo -id "$window")
-screenshot quorvane-windows.png \
-  "$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info"),$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")" \
-  "$(sed -n 's/.*Width: *//p' <<<"$info")x$(sed -n 's/.*Height: *//p' <<<"$info")"
+screenshot quorvane-windows.png "$window"
 
 # The page in the browsers.
 /usr/bin/python3 tests/web/phone_screenshots.py build/web/ui/quorvane.html "$images"
