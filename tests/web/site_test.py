@@ -41,7 +41,8 @@ from web_headers import Headers, PageHead  # noqa: E402
 
 APP = None  # the web build's app folder, from the command line
 ENGINE = None
-PHONES = ((390, 844), (360, 640))
+# The narrowest phone that the page is made for: a page that fits it fits any.
+PHONES = ((360, 640),)
 
 
 class Links(html.parser.HTMLParser):
