@@ -72,7 +72,7 @@ findMainWindow
 expectDesignedFrame
 screenshot quorvane-linux.png "$window"
 kill "$programPid"
-waitFor 30 eval '! kill -0 "$programPid"'
+wait "$programPid" || true
 
 # The Windows program, which draws its own frame under Wine.
 atExit+=("wineserver -k")

@@ -292,7 +292,7 @@ def HeadersOf(index):
 
 def main():
     if len(sys.argv) not in (6, 7):
-        sys.exit(__doc__.split("\n\n")[2])
+        sys.exit(next(p for p in __doc__.split("\n\n") if p.startswith("usage:")))
     release, app, source, output, headersFolder = sys.argv[1:6]
     apt = sys.argv[6] if len(sys.argv) == 7 else None
     os.umask(0o022)
