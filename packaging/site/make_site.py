@@ -199,12 +199,14 @@ def UsersPart(readme):
 
 
 def Notes(path):
-    """The release notes without their heading, and the heading's date."""
+    """The release notes without their heading, and the heading's version
+    and date; a pre-release's heading has no date (None)."""
     with open(path, encoding="utf-8") as notes:
         heading, _, body = notes.read().partition("\n")
-    match = re.fullmatch(r"## (\S+) - (\d{4}-\d{2}-\d{2})", heading)
+    match = re.fullmatch(r"## (\S+)(?: - (\d{4}-\d{2}-\d{2})| \(pre-release\))", heading)
     if not match:
-        raise SiteError("%s does not start with '## VERSION - DATE'" % path)
+        raise SiteError("%s does not start with '## VERSION - DATE' or '## VERSION "
+                        "(pre-release)'" % path)
     return match.group(1), match.group(2), body
 
 
@@ -243,8 +245,9 @@ def IndexHtml(source, version, date, downloads, notes, fingerprints, signed, apt
     body = "\n".join([
         "<header>",
         "<h1>Quorvane</h1>",
-        "<p>Version %s, released %s. <a class=\"open\" href=\"app/\">Open Quorvane in your "
-        "browser</a></p>" % (version, date),
+        "<p>%s <a class=\"open\" href=\"app/\">Open Quorvane in your browser</a></p>"
+        % ("Version %s, released %s." % (version, date) if date else
+           "Pre-release %s, made between two releases." % version),
         "</header>",
         "<main>",
         users,

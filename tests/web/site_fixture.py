@@ -25,13 +25,14 @@ FILES = {
 }
 
 
-def Release(folder, gnupgHome=None):
-    """The release in folder/quorvane-VERSION, signed when gnupgHome holds a
-    key; with that, the apt folder folder/apt. The release's folder and the
-    apt folder (None unsigned)."""
-    release = os.path.join(folder, "quorvane-" + VERSION)
+def Release(folder, gnupgHome=None, notes=NOTES, version=VERSION):
+    """The release in folder/quorvane-VERSION, with these notes (whose
+    heading names version), signed when gnupgHome holds a key; with that,
+    the apt folder folder/apt. The release's folder and the apt folder
+    (None unsigned)."""
+    release = os.path.join(folder, "quorvane-" + version)
     os.makedirs(release)
-    files = dict(FILES, **{"RELEASE-NOTES.md": NOTES.encode()})
+    files = dict(FILES, **{"RELEASE-NOTES.md": notes.encode()})
     for name, data in files.items():
         with open(os.path.join(release, name), "wb") as out:
             out.write(data)

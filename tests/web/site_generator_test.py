@@ -4,7 +4,7 @@
 under another umask, time zone, locale and folder; the page carries each
 download with its size and SHA-256, the release notes, the apt steps with
 the repository's address and the key's fingerprint, or says plainly that
-the release is not signed; it has no script, and its policy allows its one
+the release is not signed, and a pre-release that it is one; it has no script, and its policy allows its one
 style by hash; the headers for static hosts and nginx are the page's and
 the app's; a release whose files do not match SHA256SUMS, or that holds a
 file of no known kind, is refused.
@@ -123,6 +123,16 @@ class GeneratorTest(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(site, "apt")))
         self.assertNotIn("key with the fingerprint", page)
         self.assertNotIn('href="apt/', page)
+
+    def test_a_pre_release_says_so(self):
+        version = "9.9.0~pre.20300102030405.gabcdef012345"
+        release, _ = site_fixture.Release(tempfile.mkdtemp(dir=self.folder),
+                                          notes="## %s (pre-release)\n\n- A change.\n" % version,
+                                          version=version)
+        page = ReadPage(self.Make(release)[0])
+        self.assertIn("Pre-release %s, made between two releases." % version, page)
+        self.assertIn("<li>A change.</li>", page)
+        self.assertIn('href="releases/%s/SHA256SUMS"' % version, page)
 
     def test_no_script_and_a_policy_of_hashes(self):
         site, headers = self.Make(self.signedRelease, self.apt)
