@@ -4,10 +4,10 @@
 under another umask, time zone, locale and folder; the page carries each
 download with its size and SHA-256, the release notes, the apt steps with
 the repository's address and the key's fingerprint, or says plainly that
-the release is not signed, and a pre-release that it is one; it has no script, and its policy allows its one
-style by hash; the headers for static hosts and nginx are the page's and
-the app's; a release whose files do not match SHA256SUMS, or that holds a
-file of no known kind, is refused.
+the release is not signed, and that a pre-release is one; it has no script,
+and its policy allows its one style by hash; the headers for static hosts
+and nginx are the page's and the app's; a release whose files do not match
+SHA256SUMS, or that holds a file of no known kind, is refused.
 
 usage: site_generator_test.py APP_FOLDER
 """
