@@ -24,6 +24,12 @@
 # checksum, and rebuilt from its commit otherwise (scripts/rebuild-release.sh).
 # Without the key no repository is made: apt refuses an unsigned one.
 #
+# Then it makes dist/site/, the one folder to publish at the project's
+# address (packaging/site/make_site.py): the project's page with every
+# download of this release, the web app at app/, the apt repository at apt/
+# (when there is one) and the release's files at releases/VERSION/; and
+# dist/site-headers/, its response headers for nginx (docs/hosting.md).
+#
 # Last it prints the paragraph that puts this release on record in RELEASES.
 #
 # With QUORVANE_SIGN_CERT and QUORVANE_SIGN_KEY, the Windows program, its
@@ -181,6 +187,13 @@ if $signSums; then
   bash scripts/lib/apt_repository.sh dist/apt "${recordedDebs[@]}" "${debs[@]}"
 fi
 
+rm -rf dist/site dist/site-headers
+siteApt=()
+if $signSums; then
+  siteApt=(dist/apt)
+fi
+/usr/bin/python3 packaging/site/make_site.py "$out" dist/web . dist/site dist/site-headers "${siteApt[@]}"
+
 echo "The $kind $version, from commit $(git rev-parse --short HEAD), in $out:"
 if ((${#signed[@]} > 0)); then
   printf 'signed: %s\n' "${signed[@]}"
@@ -193,6 +206,7 @@ if $signSums; then
 else
   echo "No apt repository: it is made only with QUORVANE_GPG_KEY, since apt refuses an unsigned one"
 fi
+echo "The project's site, to publish at its address, in dist/site (docs/hosting.md)"
 
 commit=$(git rev-parse HEAD)
 if [[ $kind == pre-release ]]; then

@@ -122,11 +122,13 @@ addGroup() {
       # ui-tests; the locale sources to build a German locale privately;
       # selenium for Debian's own Python to drive the page, and its imaging
       # library to read the page's screenshots; nginx, which the hosting test
-      # starts as a process of its own (its system service stays off)
+      # starts as a process of its own (its system service stays off); gpg,
+      # which signs the small release that the site's tests publish
       addGroup build
       addGroup ui-tests
       packages+=(emscripten node-acorn nodejs googletest chromium chromium-driver firefox-esr
-        webkit2gtk-driver locales python3 python3-selenium python3-websocket python3-pil nginx)
+        webkit2gtk-driver locales python3 python3-selenium python3-websocket python3-pil nginx
+        gpg)
       npmPackages=true
       ;;
     release)

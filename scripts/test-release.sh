@@ -9,6 +9,8 @@
 #    byte for byte; where a file differs, diffoscope shows how, and the test
 #    fails.
 #    Both are made without signing keys, whatever the caller's environment.
+#    Their sites (dist/site), the project's page among them, are the same
+#    too.
 #    A tree between two releases makes its pre-release, asked for as such.
 # 2. The version is read back out of every file of the release and must be
 #    the one CMake builds, and SHA256SUMS must verify.
@@ -19,7 +21,8 @@
 #    keys, and checked against the unsigned one; its apt repository holds the
 #    last release's package and this one's two (amd64 and arm64), and apt
 #    installs the last release from it and upgrades to this one; for arm64
-#    it resolves, downloads and simulates the install
+#    it resolves, downloads and simulates the install; the README's own apt
+#    steps install this release from the signed site's apt/ on nginx
 #    (tests/release/signing_test.sh).
 # 5. The road from the last release to this one on the other platforms, on
 #    the very files of both: the Windows installer under Wine over the
@@ -133,6 +136,16 @@ echo "The two releases are the same, byte for byte:"
 [[ ! -e $first/dist/apt ]] || fail "the unsigned release made an apt repository"
 grep -q '^No apt repository' "$first.log" || fail "the unsigned release did not say it made no apt repository"
 cat "$firstOut/SHA256SUMS"
+# The project's site of both is the same too, and, unsigned, holds no apt
+# repository and says so.
+diff -r "$first/dist/site" "$second/dist/site" >&2 || fail "the two releases' sites differ"
+diff -r "$first/dist/site-headers" "$second/dist/site-headers" >&2 ||
+  fail "the two releases' site headers differ"
+[[ ! -e $first/dist/site/apt ]] || fail "the unsigned release's site holds an apt repository"
+grep -q 'This release is not signed.' "$first/dist/site/index.html" ||
+  fail "the unsigned release's page does not say that it is not signed"
+(cd "$first/dist/site/releases/$version" && sha256sum --check --quiet SHA256SUMS) ||
+  fail "the site's copy of the release does not hold"
 
 (cd "$firstOut" && sha256sum --check --quiet SHA256SUMS) || fail "SHA256SUMS does not verify"
 date=$(bash packaging/changelog.sh CHANGELOG.md "${changelogOptions[@]}" date "$version")

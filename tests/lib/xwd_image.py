@@ -22,9 +22,12 @@ def read(path):
     byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
     red_mask, green_mask, blue_mask = fields[14:17]
     colours = fields[19]
-    if pixmap_format != 2 or bits_per_pixel != 32 or depth not in (24, 32):
+    # xwd packs a window that holds windows of other visuals (a window
+    # manager's frame) in 24 bits a pixel, and any other in 32.
+    if pixmap_format != 2 or bits_per_pixel not in (24, 32) or depth not in (24, 32):
         raise SystemExit(f"{path}: only 24-bit true-colour dumps are read")
     start = header_size + 12 * colours
+    size = bits_per_pixel // 8
     order = "<" if byte_order == 0 else ">"
 
     def channel(value, mask):
@@ -33,8 +36,12 @@ def read(path):
 
     rows = []
     for y in range(height):
-        line = data[start + y * bytes_per_line : start + y * bytes_per_line + 4 * width]
-        values = struct.unpack(f"{order}{width}I", line)
+        line = data[start + y * bytes_per_line : start + y * bytes_per_line + size * width]
+        if size == 3:
+            values = [int.from_bytes(line[x : x + 3], "little" if order == "<" else "big")
+                      for x in range(0, 3 * width, 3)]
+        else:
+            values = struct.unpack(f"{order}{width}I", line)
         rows.append(
             [(channel(v, red_mask), channel(v, green_mask), channel(v, blue_mask)) for v in values]
         )

@@ -75,34 +75,10 @@ installedVersion() {
   dpkg-query -W -f='${Version}' quorvane
 }
 
-# apt's own folders. apt reads the signing key and writes the lists as the
-# user _apt, so every folder on the way is open to read, whatever the
-# caller's umask.
-umask 022
-chmod 755 "$work"
-apt=$work/apt
-mkdir -p "$apt/apt.conf.d" "$apt/sources.list.d" "$apt/trusted.gpg.d" "$apt/preferences.d" \
-  "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/log" "$apt/keyrings"
-if [[ -f /var/lib/apt/extended_states ]]; then
-  cp /var/lib/apt/extended_states "$apt/extended_states"
-fi
-cat >"$apt/apt.conf" <<EOF
-Dir::Etc::Main "/dev/null";
-Dir::Etc::Parts "$apt/apt.conf.d";
-Dir::Etc::SourceList "$apt/sources.list";
-Dir::Etc::SourceParts "$apt/sources.list.d";
-Dir::Etc::Trusted "$apt/trusted.gpg";
-Dir::Etc::TrustedParts "$apt/trusted.gpg.d";
-Dir::Etc::Preferences "$apt/preferences";
-Dir::Etc::PreferencesParts "$apt/preferences.d";
-Dir::State::Lists "$apt/lists";
-Dir::State::extended_states "$apt/extended_states";
-Dir::Cache "$apt/cache";
-Dir::Log "$apt/log";
-Acquire::http::Proxy "DIRECT";
-Acquire::Languages "none";
-EOF
-export APT_CONFIG=$apt/apt.conf
+# apt's own folders and configuration.
+# shellcheck source=../lib/private_apt.sh
+source "$here/../lib/private_apt.sh"
+privateApt
 atExit+=('installed && aptGet purge -y -q quorvane >/dev/null 2>&1')
 
 # freshLists: apt as a machine that never saw the repository.

@@ -27,7 +27,9 @@
 #    made again the same under another umask, time zone and locale, and apt
 #    installs the last release from it and upgrades to this one, and for
 #    arm64 resolves, downloads and simulates the install
-#    (tests/release/apt_upgrade_test.sh).
+#    (tests/release/apt_upgrade_test.sh);
+# 6. the signed release's site shows the key's fingerprint, and the README's
+#    apt steps install this release from its apt/ (site_apt_test.sh).
 # The unsigned release is copied aside first and put back at the end, so the
 # clone is left as it was found.
 set -euo pipefail
@@ -166,7 +168,22 @@ case $status in
   *) fail "apt's upgrade from the last release to this one" ;;
 esac
 
+# 6. The site of the signed release: its page shows the key's fingerprint,
+# and the README's apt steps install this release from its apt/.
+grep -qF "$(sed 's/..../& /g; s/ $//' <<<"$fingerprint")" "$clone/dist/site/index.html" ||
+  fail "the signed release's page does not show the key's fingerprint"
+cmp -s "$clone/dist/site/apt/quorvane.gpg" "$apt/quorvane.gpg" ||
+  fail "the site's apt/ is not the release's repository"
+status=0
+bash "$here/site_apt_test.sh" "$clone/dist/site" "$clone/dist/site-headers" "$clone/README.md" ||
+  status=$?
+case $status in
+  0) ;;
+  77) echo "SKIP: the README's apt steps (see above)" ;;
+  *) fail "the README's apt steps from the signed release's site" ;;
+esac
+
 echo "PASS: the release signed with throwaway keys verifies (osslsigncode, gpg), its program" \
   "without the signature is the unsigned one, and its installer installs that signed program" \
   "with a signed uninstaller; its apt repository holds the last release and this one, and" \
-  "upgrades the one to the other"
+  "upgrades the one to the other; its site shows the key and installs with the README's steps"

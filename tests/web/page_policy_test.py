@@ -61,7 +61,7 @@ class PolicyTest(unittest.TestCase):
 
     def test_a_page_without_scripts_or_styles_allows_none(self):
         directives = Directives(Policy("<!DOCTYPE html><p>x</p>", []))
-        self.assertEqual(directives["script-src"], ["'none'", "'wasm-unsafe-eval'"])
+        self.assertEqual(directives["script-src"], ["'none'"])
         self.assertEqual(directives["style-src"], ["'none'"])
 
     def test_markup_that_the_policy_would_block_is_refused(self):

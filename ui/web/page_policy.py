@@ -82,8 +82,13 @@ def Policy(page, others):
     parts = InlineParts()
     parts.feed(page)
     parts.close()
+    # A page with no script runs no WebAssembly either: its script-src is
+    # 'none' alone, which a browser ignores beside any other source.
+    scripts = Sources(parts.scripts)
+    if parts.scripts:
+        scripts += " 'wasm-unsafe-eval'"
     return "; ".join(
         ["default-src 'none'",
-         "script-src %s 'wasm-unsafe-eval'" % Sources(parts.scripts),
+         "script-src %s" % scripts,
          "style-src %s" % Sources(parts.styles)] + others +
         ["base-uri 'none'", "form-action 'none'", "object-src 'none'"])

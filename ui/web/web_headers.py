@@ -49,6 +49,16 @@ def Headers(policy):
     ]
 
 
+def HeadersRule(path, headers):
+    """A rule of a _headers file: the headers sent with the files at path."""
+    return "%s\n" % path + "".join("  %s: %s\n" % header for header in headers)
+
+
+def NginxLines(headers):
+    """The headers as nginx add_header lines, sent with error responses too."""
+    return "".join('add_header %s "%s" always;\n' % header for header in headers)
+
+
 def main():
     index, output = sys.argv[1:3]
     head = PageHead()
@@ -62,9 +72,8 @@ def main():
         out.write("# The response headers of Quorvane's web app, version %s, for this build\n"
                   "# alone: the policy carries the hashes of its page. Put this file into the\n"
                   "# published folder beside index.html; where the app is not at the site's\n"
-                  "# root, write its folder for / (/quorvane/*).\n"
-                  "/*\n" % head.version)
-        out.writelines("  %s: %s\n" % header for header in headers)
+                  "# root, write its folder for / (/quorvane/*).\n" % head.version)
+        out.write(HeadersRule("/*", headers))
     with open(os.path.join(output, "nginx-headers.conf"), "w", encoding="utf-8") as out:
         out.write("# The response headers of Quorvane's web app, version %s, for this build\n"
                   "# alone: the policy carries the hashes of its page. Include this file in\n"
@@ -72,7 +81,7 @@ def main():
                   "# to it; nginx drops the add_header lines of the blocks around one that\n"
                   "# has its own.\n"
                   % head.version)
-        out.writelines('add_header %s "%s" always;\n' % header for header in headers)
+        out.write(NginxLines(headers))
 
 
 if __name__ == "__main__":
