@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """scripts/rebuild-release.sh on a small repository made here: the real
-script and scripts/lib/releases.py, with a stand-in scripts/release.sh that
-copies the commit's folder files/ into dist/release/quorvane-1.0.0/ and
+script, scripts/lib/releases.py and the version.py it reads, with a
+stand-in scripts/release.sh that copies the commit's folder files/ into dist/release/quorvane-1.0.0/ and
 writes its SHA256SUMS (then copies unlisted/ there too, which the sums leave
 out).
 
@@ -67,7 +67,7 @@ class RebuildTest(unittest.TestCase):
         cls.environment = dict(os.environ, **GIT_ENVIRONMENT)
         cls.top = tempfile.mkdtemp()
         cls.repo = os.path.join(cls.top, "repo")
-        for script in ("rebuild-release.sh", "lib/releases.py"):
+        for script in ("rebuild-release.sh", "lib/releases.py", "lib/version.py"):
             os.makedirs(os.path.dirname(os.path.join(cls.repo, "scripts", script)), exist_ok=True)
             shutil.copy(os.path.join(SOURCE, "scripts", script), os.path.join(cls.repo, "scripts", script))
         Write(os.path.join(cls.repo, "scripts", "release.sh"), STAND_IN)
