@@ -205,10 +205,13 @@ class TerminateTest(PlantedPageTestCase):
     in place of the recursion of Emscripten's abort."""
 
     def AssertEnded(self):
+        """Expects the report, and the trap's error event alone: WebKit
+        gives a file's page no error object and no message for it."""
         self.WaitUntil(lambda: self.ReportState()["open"], "the report opens")
         self.assertEqual(self.ReportState(), GUARDS_REPORT)
         ended = self.Ended()
-        self.assertEqual([name for name, message in ended.pop("errors")], ["RuntimeError"])
+        trap = [None, "Script error."] if page_test.ENGINE == "webkit" else ["RuntimeError"]
+        self.assertEqual([error[:len(trap)] for error in ended.pop("errors")], [trap])
         return ended
 
     def test_in_the_start(self):
