@@ -27,7 +27,8 @@
 extern "C" {
 // Finds the page's controls and joins their events to the exports below.
 bool PageBindForm();
-// Gives Edit1 the focus with its text selected and marks the page ready.
+// Enables the form, gives Edit1 the focus with its text selected and marks
+// the page ready; the form stays disabled when one of them fails.
 bool PageShowForm();
 // The browser language's decimal symbol, as UTF-16 in buffer (up to capacity
 // units); returns its whole length, 0 when none can be read.

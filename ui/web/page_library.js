@@ -15,11 +15,11 @@ mergeInto(LibraryManager.library, {
 
   // An error of the page's script never passes into the module: no catch
   // there sees a JavaScript exception, which would run into the guard's
-  // noexcept edge and std::terminate, whose abort throws again, on and on.
-  // So each function that the module calls tells it whether it ran to its
-  // end, and the module throws an error of its own when it did not.
-  // The program's end (std::terminate, PageEnd) is the one exception that
-  // passes on: the module has ended, and nothing of it runs on.
+  // noexcept edge and std::terminate, the program's end. So each function
+  // that the module calls tells it whether it ran to its end, and the module
+  // throws an error of its own when it did not. The one exception that
+  // passes on is the program's end (std::terminate, PageEnd): nothing of the
+  // module runs after it.
   $PageCall__deps: ['$Page'],
   $PageCall: function (action) {
     try {
