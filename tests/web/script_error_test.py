@@ -71,7 +71,8 @@ START_UP_FAULTS = [
      "HTMLInputElement.prototype.select = function () { throw new TypeError('planted'); };",
      "Unbekannter Fehler."),
     # A RangeError, as a stack overflow's, is no lack of memory unless the
-    # module's own making failed with it.
+    # module's own making failed with it. (WebKit gives a file's page the
+    # event without its error object.)
     ("an unclassified error before the module runs",
      ON_CURRENT_SCRIPT % "throw new RangeError('planted');", CANNOT_START),
     # An error event without an error object, as WebKit gives for some
@@ -82,8 +83,8 @@ START_UP_FAULTS = [
      CANNOT_START),
 ]
 
-# Makes getComputedStyle throw for the report's text, and with everything
-# true the viewport's size throw too: nothing of the report can be measured.
+# Makes getComputedStyle throw for the report's text, and with arguments[0]
+# true the viewport's size too: nothing of the report can be measured.
 PLANT_MEASUREMENT_FAULT = """
     var computed = window.getComputedStyle;
     window.getComputedStyle = function (element) {
@@ -108,7 +109,6 @@ PLANT_VALUE_FAULT = """
     var planted = Object.assign({}, value);
     planted[arguments[0]] = function () { throw new TypeError('planted'); };
     Object.defineProperty(HTMLInputElement.prototype, 'value', planted);"""
-
 
 
 def Report(text):
