@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstddef>
+#include <exception>
+#include <limits>
 #include <new>
 #include <string>
 #include <string_view>
@@ -25,7 +27,8 @@
 extern "C" {
 // Finds the page's controls and joins their events to the exports below.
 bool PageBindForm();
-// Gives Edit1 the focus with its text selected and marks the page ready.
+// Enables the form, gives Edit1 the focus with its text selected and marks
+// the page ready; the form stays disabled when one of them fails.
 bool PageShowForm();
 // The browser language's decimal symbol, as UTF-16 in buffer (up to capacity
 // units); returns its whole length, 0 when none can be read.
@@ -42,6 +45,9 @@ int PageCharacterWidth(char32_t character);
 // Opens the report box with a caption and a text, both UTF-8.
 bool PageShowReport(const char* caption, std::size_t captionLength, const char* text,
                     std::size_t textLength);
+// The program has ended: the form is disabled for good, and the end passes
+// every catch of the page's script.
+bool PageEnd();
 }
 
 namespace {
@@ -54,10 +60,15 @@ void Done(bool done) {
   if (!done) throw PageScriptError();
 }
 
-int Measured(int value) {
-  if (value < 0) throw PageScriptError();
-  return value;
+// The report's room that the page measured, or no limit where it could not
+// measure it: the box, which stays inside the viewport and scrolls, wraps
+// the text itself. An unmeasured report is better than none.
+int RoomOrUnlimited(int measured) {
+  return measured < 0 ? std::numeric_limits<int>::max() : measured;
 }
+
+// The program's end, for which the guard knows no message: an unknown error.
+struct ProgramEnded {};
 
 // The main window: the page's 27 fields. The page sends the inputs' texts
 // before each press, only those that changed; outputs go straight to the page.
@@ -113,8 +124,9 @@ class TApplication {
   // while every other control character shows as its symbol.
   void ShowErrorText(std::string_view message) {
     const std::string shown = quorvane::ui::FitReportText(
-        quorvane::ui::ReportText(message), Measured(PageReportWidth()), Measured(PageReportLines()),
-        PageCharacterWidth, quorvane::ui::ControlCharacters::kAsSymbolsButTabs);
+        quorvane::ui::ReportText(message), RoomOrUnlimited(PageReportWidth()),
+        RoomOrUnlimited(PageReportLines()), PageCharacterWidth,
+        quorvane::ui::ControlCharacters::kAsSymbolsButTabs);
     Done(PageShowReport(title_.data(), title_.size(), shown.data(), shown.size()));
   }
 
@@ -124,10 +136,32 @@ class TApplication {
 
 TApplication Application;
 
+// What std::terminate runs: one report, then the program's end. Emscripten's
+// abort, which the default handler calls, throws a JavaScript exception,
+// and with WebAssembly's exception instructions every noexcept edge that it
+// passes, std::terminate's own first, catches it as a foreign exception and
+// calls std::terminate again, until the stack is gone. This handler never
+// returns and never throws: after the report (once, should the report
+// itself terminate) it ends with a trap, which no catch in the module sees,
+// and the page lets it pass to the browser.
+[[noreturn]] void Terminate() {
+  static bool ending = false;
+  if (!ending) {
+    ending = true;
+    quorvane::ui::Guard([] { throw ProgramEnded(); },
+                        [](const std::string& message) { Application.ShowErrorText(message); });
+    PageEnd();
+  }
+  __builtin_trap();
+}
+
 }  // namespace
 
 // Runs once the module is loaded: the window's entry sequence.
-int main() { return quorvane::ui::RunMainWindow<TForm1>(Application, Form1); }
+int main() {
+  std::set_terminate(Terminate);
+  return quorvane::ui::RunMainWindow<TForm1>(Application, Form1);
+}
 
 extern "C" {
 

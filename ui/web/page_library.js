@@ -10,18 +10,23 @@ mergeInto(LibraryManager.library, {
     encoder: null,
     decoder: null,
     widths: null,  // character widths in the report's font, by code point
+    ended: false,  // the module has ended (std::terminate)
   },
 
   // An error of the page's script never passes into the module: no catch
   // there sees a JavaScript exception, which would run into the guard's
-  // noexcept edge and std::terminate, whose abort throws again, on and on.
-  // So each function that the module calls tells it whether it ran to its
-  // end, and the module throws an error of its own when it did not.
+  // noexcept edge and std::terminate, the program's end. So each function
+  // that the module calls tells it whether it ran to its end, and the module
+  // throws an error of its own when it did not. The one exception that
+  // passes on is the program's end (std::terminate, PageEnd): nothing of the
+  // module runs after it.
+  $PageCall__deps: ['$Page'],
   $PageCall: function (action) {
     try {
       action();
       return true;
     } catch (error) {
+      if (Page.ended) throw error;
       return false;
     }
   },
@@ -157,14 +162,38 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('languagechange', function () { _LanguageChanged(); });
   },
 
-  // The module has started: the form, disabled until now, takes input.
-  PageShowForm__deps: ['$Page', '$PageCall', '$PageFocusByKey'],
+  // Every control of the form enabled or disabled; none is before the form
+  // is bound, when the page's controls are all disabled still.
+  $PageEnable__deps: ['$Page'],
+  $PageEnable: function (enabled) {
+    for (var k = 0; k < Page.cycle.length; ++k) Page.cycle[k].disabled = !enabled;
+  },
+
+  // The module has started: the form, disabled until now, takes input. A
+  // start that failed on its way, whether in this last step or by an error
+  // that the page reported meanwhile, leaves it disabled.
+  PageShowForm__deps: ['$Page', '$PageCall', '$PageEnable', '$PageFocusByKey'],
   PageShowForm: function () {
     return PageCall(function () {
-      for (var k = 0; k < Page.cycle.length; ++k) Page.cycle[k].disabled = false;
+      if (!PageStarting) return;
       PageStarting = false;
-      PageFocusByKey(Page.fields[1]);
-      performance.mark('quorvane-ready');
+      try {
+        PageEnable(true);
+        PageFocusByKey(Page.fields[1]);
+        performance.mark('quorvane-ready');
+      } catch (error) {
+        PageEnable(false);
+        throw error;
+      }
+    });
+  },
+
+  // std::terminate has ended the module, after its report.
+  PageEnd__deps: ['$Page', '$PageCall', '$PageEnable'],
+  PageEnd: function () {
+    return PageCall(function () {
+      PageEnable(false);
+      Page.ended = true;
     });
   },
 

@@ -26,6 +26,9 @@ function PageStartFailed(error) {
   document.getElementById('ErrorOK').focus();
 }
 
+// An error event of the start: whatever error object it carries, if any
+// (WebKit gives a file's page none), the module's making did not fail with
+// it, and a RangeError there is no lack of memory.
 window.addEventListener('error', function (event) {
   if (!PageStarting) return;
   event.preventDefault();
