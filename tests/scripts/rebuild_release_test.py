@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """scripts/rebuild-release.sh on a small repository made here: the real
 script, scripts/lib/releases.py and the version.py it reads, with a
-stand-in scripts/release.sh that copies the commit's folder files/ into dist/release/quorvane-1.0.0/ and
-writes its SHA256SUMS (then copies unlisted/ there too, which the sums leave
-out).
+stand-in scripts/release.sh that copies the commit's folder files/ into
+dist/release/quorvane-1.0.0/ and writes its SHA256SUMS (then copies
+unlisted/ there too, which the sums leave out).
 
 1. The rebuild against the record: the same files pass and replace OUT;
    a sum that differs, a recorded file missing, a new file in the sums and a
