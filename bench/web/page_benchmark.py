@@ -19,6 +19,10 @@ usage: page_benchmark.py PAGE_HTML APP_FOLDER MARKDOWN [ROUNDS [ENGINE ...]]
   together (headless Chromium's clock moves in steps of 100 microseconds),
   and the same presses split into their parts: the module's calculation
   alone, and a press whose one changed field must be sent again.
+- A press with a pasted megabyte in Edit1, from the click to the open
+  report, beside a press with "abc" there in the same turns, as a ratio of
+  medians: the report of a megabyte must stay within two seconds, which a
+  test under a loaded machine cannot time.
 - The file's size.
 - The installed app (APP_FOLDER), served by a web server of the benchmark's
   own on 127.0.0.1: its first visit, on a fresh origin each round, and its
@@ -79,6 +83,29 @@ return {
     button.click();
   }),
 };
+"""
+
+
+MEGABYTE_PRESSES = """
+var button = document.getElementById('Button1');
+var report = document.getElementById('ErrorReport');
+var field = document.getElementById('Edit1');
+function Time(text) {
+  field.value = text;
+  var start = performance.now();
+  button.click();
+  var time = performance.now() - start;
+  if (!report.open) throw new Error('no report for a text of ' + text.length + ' characters');
+  report.close();
+  return time;
+}
+var megabyte = '7'.repeat(500000) + 'x' + '7'.repeat(500000);
+var times = {short: [], megabyte: []};
+for (var i = 0; i < arguments[0]; ++i) {
+  times.short.push(Time('abc'));
+  times.megabyte.push(Time(megabyte));
+}
+return times;
 """
 
 
@@ -209,6 +236,8 @@ def Measure(engine, page, appFolder, rounds):
             formAlone.append(Open(references["form-alone.html"], READY, "the form's focus"))
         Open(copy, READY, "the page's ready mark")
         times = driver.execute_script(PRESS_TIMES, TYPICAL_FORM, PRESSES)
+        Open(copy, READY, "the page's ready mark")
+        reports = driver.execute_script(MEGABYTE_PRESSES, rounds)
         firstApp, firstBlank, cachedApp, cachedBlank = AppFigures(driver, appFolder, rounds)
     finally:
         browser.Quit()
@@ -216,7 +245,10 @@ def Measure(engine, page, appFolder, rounds):
     return {"blank": blankLoad, "ready": ready, "load": Median(pageLoads),
             "readyRatio": ready / blankLoad, "oneFieldRatio": Median(oneField) / blankLoad,
             "formAloneRatio": Median(formAlone) / blankLoad, "press": times["press"], "module": times["module"],
-            "changedField": times["changedField"], "firstApp": firstApp,
+            "changedField": times["changedField"],
+            "megabytePress": Median(reports["megabyte"]),
+            "megabyteRatio": Median(reports["megabyte"]) / Median(reports["short"]),
+            "firstApp": firstApp,
             "firstBlank": firstBlank, "cachedApp": cachedApp, "cachedBlank": cachedBlank,
             "cachedRatio": cachedApp / cachedBlank}
 
@@ -234,6 +266,9 @@ ROWS = [
     ("One press of Calculate (click event to the three outputs)", "press", "%.1f µs"),
     ("The module's part of it (`Button1Click` on texts it holds)", "module", "%.1f µs"),
     ("A press with one changed field to send", "changedField", "%.1f µs"),
+    ("A press with a pasted megabyte in Edit1: click to the open report (at most 2000 ms)",
+     "megabytePress", "%.1f ms"),
+    ("The same over a press with \"abc\" in Edit1", "megabyteRatio", "%.0f"),
     ("Web app, first visit: navigation start to `quorvane-ready`", "firstApp", "%.1f ms"),
     ("Blank page, first visit: navigation start to load end", "firstBlank", "%.1f ms"),
     ("Web app from the service worker's cache: navigation start to `quorvane-ready`",
