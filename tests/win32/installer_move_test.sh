@@ -32,6 +32,8 @@ first=$folder
 # Without a space: NSIS takes everything after /D= as the folder, and Wine
 # puts an argument with a space in quotes, which would then end the folder.
 other=${first}2
+winFirst=$(windowsPath "$first")
+winOther=$(windowsPath "$other")
 
 # expectRefused WHAT: the installed version as it was before, and no other
 # folder made.
@@ -58,12 +60,12 @@ expectMoved() {
 # backslash NSIS shows at its end) make it the other folder; Enter installs.
 toOtherFolder() {
   startSetup "$setup"
-  onFolderPage "$(windowsPath "$first")"
+  onFolderPage "$winFirst"
   xdotool key End
   [[ $(folderFieldText) != *\\ ]] || xdotool key BackSpace
   xdotool type 2
-  askUntil 100 folderFieldHolds "$(windowsPath "$other")" ||
-    fail "the folder field: $(folderFieldText), expected $(windowsPath "$other")"
+  askUntil 100 folderFieldHolds "$winOther" ||
+    fail "the folder field: $(folderFieldText), expected $winOther"
   xdotool key Return
 }
 
@@ -72,13 +74,13 @@ expectInstalled "$version"
 startFromShortcut
 before=$(installedState)
 
-echo "1. running in $first: silent with /D=$other"
+echo "1. running in $winFirst: silent with /D=$winOther"
 status=0
-runSetup "$setup" /S "/D=$(windowsPath "$other")" || status=$?
+runSetup "$setup" /S "/D=$winOther" || status=$?
 [[ $status == 2 ]] || fail "the silent installer ended with exit code $status, expected 2"
 expectRefused "the refused silent installer"
 
-echo "2. still running: through the pages into $other, Cancel"
+echo "2. still running: through the pages into $winOther, Cancel"
 toOtherFolder
 expectRunningBox
 xdotool key Tab
@@ -87,7 +89,7 @@ xdotool key space
 expectSetupEnd 1
 expectRefused "the cancelled installer"
 
-echo "3. through the pages into $other, Retry once Quorvane is closed"
+echo "3. through the pages into $winOther, Retry once Quorvane is closed"
 toOtherFolder
 expectRunningBox
 closeProgram
@@ -97,8 +99,8 @@ xdotool key Return
 finishPages
 expectMoved "$first" "$other"
 
-echo "4. silent with /D=$first"
-installSilently "$setup" "/D=$(windowsPath "$first")"
+echo "4. silent with /D=$winFirst"
+installSilently "$setup" "/D=$winFirst"
 expectMoved "$other" "$first"
 
 uninstallSilently
