@@ -43,8 +43,8 @@ uninstallSilently() {
 
 # expectInstalled VERSION [PROGRAM]: the program and its uninstaller in the
 # folder and nothing else, the Start-menu shortcut, and one Apps & features
-# entry, of VERSION, whose InstallLocation is the folder. With PROGRAM, the
-# installed program is that file, byte for byte.
+# entry, of VERSION, which names the folder and its uninstaller. With
+# PROGRAM, the installed program is that file, byte for byte.
 expectInstalled() {
   local files
   files=$(cd "$folder" 2>/dev/null && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | xargs) ||
@@ -54,18 +54,23 @@ expectInstalled() {
     cmp -s "$2" "$folder/quorvane.exe" || fail "the installed program is not $2"
   fi
   [[ -f $shortcut ]] || fail "no Start-menu shortcut"
-  wine reg query "$key" /v UninstallString >"$work/key.log" 2>&1 || fail "no Apps & features entry"
-  grep -q 'uninstall.exe' "$work/key.log" || fail "uninstall string: $(cat "$work/key.log")"
-  wine reg query "$key" /v DisplayVersion >"$work/key.log" 2>&1 || fail "no DisplayVersion"
-  grep -q "REG_SZ[[:space:]]*${1//./\\.}[[:space:]]*\$" "$work/key.log" ||
-    fail "DisplayVersion is not $1: $(tr -d '\r' <"$work/key.log")"
-  wine reg query "$key" /v InstallLocation >"$work/key.log" 2>&1 || fail "no InstallLocation"
-  [[ $(tr -d '\r' <"$work/key.log" | sed -n 's/^ *InstallLocation *REG_SZ *//p') == "$(windowsPath "$folder")" ]] ||
-    fail "InstallLocation is not $(windowsPath "$folder"): $(tr -d '\r' <"$work/key.log")"
+  wine reg query "$key" >"$work/key.log" 2>&1 || fail "no Apps & features entry"
+  local where
+  where=$(windowsPath "$folder")
+  expectEntryValue DisplayVersion "$1"
+  expectEntryValue InstallLocation "$where"
+  expectEntryValue UninstallString "\"$where\\uninstall.exe\""
   local entries
   entries=$(wine reg query "$uninstallKeys" /s 2>/dev/null | tr -d '\r' |
     grep -c 'DisplayName[[:space:]]*REG_SZ[[:space:]]*Quorvane$' || true)
   [[ $entries == 1 ]] || fail "$entries Apps & features entries named Quorvane"
+}
+# expectEntryValue NAME VALUE: the string NAME of the Apps & features entry
+# (as key.log holds it) is VALUE.
+expectEntryValue() {
+  local value
+  value=$(tr -d '\r' <"$work/key.log" | sed -n "s/^ *$1 *REG_SZ *//p")
+  [[ $value == "$2" ]] || fail "the Apps & features entry's $1 is '$value', expected '$2'"
 }
 
 # expectNothingLeft: no file, folder, shortcut or registry key of Quorvane.
