@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine, in a fresh Wine prefix, over a Quorvane
-# installed in another folder than the one it is told to install into. The
-# installer is installed silently into the folder it proposes (the "installed
-# version"), then run again with "Quorvane2" beside it as its folder:
+# installed in another folder than the one it is told to install into: it
+# installs Quorvane silently into the folder it proposes (the installed
+# version), and is then run again with "Quorvane2" beside it as its folder:
 # 1. with the installed program running, silent with /D=: exit code 2;
 # 2. still running, through its pages, the folder typed into the folder
-#    page: the box that asks to close Quorvane, with Retry and Cancel; the
+#    page: the box that asks to close Quorvane, with Retry and Cancel; its
 #    Cancel button gives exit code 1;
-#    neither changes any file, shortcut or Apps & features entry, nor makes
-#    the other folder;
+# (neither run changes any file, shortcut or Apps & features entry, nor
+# makes the other folder)
 # 3. again through its pages: the box; once the program is closed (Alt+F4),
 #    Retry goes on to the end;
 # 4. silent with /D= back into the first folder.
