@@ -74,7 +74,7 @@ probeExe=$PWD/build/windows/tests/win32/quorvane_probe.exe
 
 # shellcheck source=../win32/installer_steps.sh
 source "$root/tests/win32/installer_steps.sh"
-winFolder=$(winepath -w "$folder" 2>/dev/null | tr -d '\r')
+winFolder=$(windowsPath "$folder")
 started=$SECONDS
 
 # installOld: the old release installed silently, as it installs itself; its
@@ -121,75 +121,12 @@ uninstallAll() {
   [[ -z $(find "$home" -ipath '*quorvane*') ]] || fail "left: $(find "$home" -ipath '*quorvane*')"
 }
 
-# startSetup: the new installer, with its pages; sets setupPid.
-startSetup() {
-  wine "$newSetup" >>"$work/setup.log" 2>&1 &
-  setupPid=$!
-  pids+=("$setupPid")
-}
-
-# setupWindow TITLE: the X window so titled, once there and active; its id
-# in setupX. The installer's main window is titled after its page
-# ("Quorvane Setup: Installation Folder"), its message boxes
-# "Quorvane Setup".
-setupWindow() {
-  waitFor 60 xdotool search --name "^$1\$" || fail "no window '$1'"
-  setupX=$(xdotool search --name "^$1\$" | head -n1)
-  activate "$setupX"
-}
-
-# expectSetupFocus TITLE TEXT: the focus in that window (probe focus) is on
-# a control described by a text that begins with TEXT.
-setupFocusIs() { [[ $(probe focus "$1") == "$2"* ]]; }
-expectSetupFocus() {
-  askUntil 100 setupFocusIs "$1" "$2" || fail "focus in '$1': $(probe focus "$1"), expected $2"
-}
-
-# throughPages: on the folder page, which proposes the installed folder,
-# Enter installs; on the last page Enter closes the installer.
+# throughPages: the new installer, with its pages; on the folder page, which
+# proposes the installed folder, Enter installs.
 throughPages() {
-  setupWindow 'Quorvane Setup: Installation Folder'
-  askUntil 100 folderProposed ||
-    fail "the folder page: $(probe focus 'Quorvane Setup: Installation Folder'), expected $winFolder"
+  startSetup "$newSetup"
+  onFolderPage "$winFolder"
   xdotool key Return
-}
-# folderProposed: the folder field has the focus and holds the installed
-# folder (NSIS shows it with a backslash at the end).
-folderProposed() {
-  local focus
-  focus=$(probe focus 'Quorvane Setup: Installation Folder')
-  [[ $focus == 'Edit '* ]] || return 1
-  # "Edit TEXT START-END @PLACE in SIZE"
-  focus=${focus% @*}
-  focus=${focus% *}
-  focus=${focus#Edit }
-  [[ ${focus%\\} == "$winFolder" ]]
-}
-finishPages() {
-  setupWindow 'Quorvane Setup: Completed'
-  expectSetupFocus 'Quorvane Setup: Completed' 'Button &Close'
-  xdotool key Return
-  expectSetupEnd 0
-}
-
-# expectSetupEnd CODE: the installer ends with exit code CODE.
-setupEnded() { ! kill -0 "$setupPid" 2>/dev/null; }
-expectSetupEnd() {
-  waitFor 60 setupEnded || fail "the installer did not end"
-  local status=0
-  wait "$setupPid" || status=$?
-  [[ $status == "$1" ]] || fail "the installer ended with exit code $status, expected $1"
-}
-
-# expectRunningBox: the installer's message box asks to close Quorvane, with
-# Retry (which has the focus) and Cancel, and is active.
-expectRunningBox() {
-  setupWindow 'Quorvane Setup'
-  [[ $(probe box 'Quorvane Setup') == 'Quorvane is running. Close it,'* ]] ||
-    fail "the box says: $(probe box 'Quorvane Setup')"
-  [[ $(probe boxlayout 'Quorvane Setup') == *' &Retry,Cancel '* ]] ||
-    fail "the box's buttons: $(probe boxlayout 'Quorvane Setup')"
-  expectSetupFocus 'Quorvane Setup' 'Button &Retry'
 }
 
 echo "1. $oldVersion installed, $newVersion installed silently"
@@ -200,7 +137,6 @@ uninstallAll
 
 echo "2. $oldVersion installed, $newVersion installed through its pages"
 installOld
-startSetup
 throughPages
 finishPages
 expectUpgraded
@@ -216,14 +152,12 @@ runSetup "$newSetup" /S || status=$?
   fail "the refused installer changed: $(diff <(echo "$before") <(installedState))"
 
 echo "4. $oldVersion still running, $newVersion through its pages: Cancel, then Retry once closed"
-startSetup
 throughPages
 expectRunningBox
 xdotool key Escape
 expectSetupEnd 1
 [[ $(installedState) == "$before" ]] ||
   fail "the cancelled installer changed: $(diff <(echo "$before") <(installedState))"
-startSetup
 throughPages
 expectRunningBox
 closeProgram

@@ -4,7 +4,7 @@
 # shortcut and the Apps & features entry, with the version, in place; the
 # installed program starts from the shortcut and calculates once. While it
 # runs, the installer run again silently and the uninstaller both refuse
-# with a non-zero exit code and change nothing; once it has ended, the
+# with exit code 2 and change nothing; once it has ended, the
 # installer installs over itself. A silent uninstall leaves no file, shortcut
 # or registry key behind.
 set -euo pipefail
@@ -31,11 +31,11 @@ calculateOnce
 before=$(installedState)
 status=0
 runSetup "$setup" /S || status=$?
-((status != 0)) || fail "the installer succeeded while Quorvane was running"
+((status == 2)) || fail "the silent installer ended with exit code $status while Quorvane was running, expected 2"
 [[ $(installedState) == "$before" ]] || fail "the refused installer changed: $(diff <(echo "$before") <(installedState))"
 status=0
-runSetup "$folder/uninstall.exe" /S "_?=$(winepath -w "$folder" 2>/dev/null | tr -d '\r')" || status=$?
-((status != 0)) || fail "the uninstaller succeeded while Quorvane was running"
+runSetup "$folder/uninstall.exe" /S "_?=$(windowsPath "$folder")" || status=$?
+((status == 2)) || fail "the silent uninstaller ended with exit code $status while Quorvane was running, expected 2"
 [[ $(installedState) == "$before" ]] || fail "the refused uninstaller changed: $(diff <(echo "$before") <(installedState))"
 
 closeProgram
