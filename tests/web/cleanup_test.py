@@ -82,11 +82,12 @@ def Descendants(table, root):
 
 class CleanupTest(unittest.TestCase):
 
-    def setUp(self):
-        # The temporary folder of each session: it must end empty. Its name
-        # is short, as the browser's sockets in it must have short paths.
+    def Environment(self):
+        """The environment of a session, with a temporary folder of its own
+        in self.temporary, which must end empty. Its name is short, as the
+        browser's sockets in it must have short paths."""
         self.temporary = tempfile.mkdtemp(prefix="")
-        self.environment = dict(os.environ, TMPDIR=self.temporary)
+        return dict(os.environ, TMPDIR=self.temporary)
 
     def AssertRunsInItsGroupAndFolder(self, session, line):
         """While the session runs: each process that it started is in its
@@ -123,7 +124,7 @@ class CleanupTest(unittest.TestCase):
             with self.subTest(name):
                 session = subprocess.Popen([sys.executable, HERE, "session", ENGINE],
                                            stdout=subprocess.PIPE, text=True,
-                                           env=self.environment)
+                                           env=self.Environment())
                 try:
                     line = SESSION_LINE.match(session.stdout.readline())
                     self.assertIsNotNone(line, "the session's line")
@@ -138,7 +139,7 @@ class CleanupTest(unittest.TestCase):
         project = tempfile.mkdtemp(prefix="quorvane-ctest-")
         with open(os.path.join(project, "CTestTestfile.cmake"), "w", encoding="utf-8") as out:
             out.write(CTEST_FILE.format(python=sys.executable, script=HERE, engine=ENGINE))
-        run = subprocess.run([CTEST, "--test-dir", project, "--verbose"], env=self.environment,
+        run = subprocess.run([CTEST, "--test-dir", project, "--verbose"], env=self.Environment(),
                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         self.assertIn("***Timeout", run.stdout)
         line = re.search(r"^\d+: (session .*)$", run.stdout, re.MULTILINE)
