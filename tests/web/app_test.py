@@ -327,8 +327,10 @@ class TornDeploymentTest(AppTestCase):
         oldBuild, oldDigests = self.Build(), Digests(self.app)
         with open(os.path.join(self.app, "index.html"), "rb") as page:
             oldPage = page.read()
-        self.driver.refresh()
-        self.WaitUntil(self.Ready, "the page is ready")
+        # From a page outside the app, where only the test asks the host for
+        # a new worker (a start of the app asks too, and a browser may ask
+        # again after it, which would begin a second install).
+        self.driver.get(self.server.url + "outside.html")
         # Each new worker found from now on, with the states it goes through.
         self.AsyncScript("""
             var done = arguments[arguments.length - 1];
@@ -354,18 +356,17 @@ class TornDeploymentTest(AppTestCase):
             return installs.length > 0 && installs.every(function (states) {
               return ended.indexOf(states[states.length - 1]) >= 0;
             }) && installs;"""), "the new worker's install has ended")
-        self.assertEqual([states[-1] for states in installs], ["redundant"] * len(installs),
-                         "how each new worker's install ended")
+        self.assertEqual([states[-1] for states in installs], ["redundant"],
+                         "how the new worker's install ended")
         self.assertEqual(self.Registration(), {"active": "activated", "waiting": None,
                                                "installing": None})
-        self.assertEqual(self.ControllerCache(), oldBuild)
         self.assertEqual(self.Caches(), {oldBuild: {k: v for k, v in oldDigests.items()
                                                     if k != "service-worker.js"}})
 
-        # Offline, the old build starts and calculates.
+        # Offline, the app starts under the old build's worker, whole, and
+        # calculates.
         self.server.Offline()
-        self.driver.refresh()
-        self.WaitUntil(self.Ready, "the page is ready offline")
+        self.OpenApp()
         self.assertEqual((self.TestBuild(), self.ControllerCache()), (None, oldBuild))
         self.assertEqual(self.Calculates(), ["37.5", "375", "1125"])
 
