@@ -40,10 +40,6 @@ ENGINE = None
 
 WEAPON_1_OUTPUTS = ["37.5", "375", "1125"]
 WORKER = "service-worker.js"
-# An address in the app's folder that no release has: the test puts an
-# image there in each of the app's caches to see which one the worker that
-# controls the page answers from.
-PROBE = "which-cache.svg"
 
 
 def Sha256(data):
@@ -145,46 +141,8 @@ class UpgradeTestCase(app_session.SessionTestCase):
         return app_session.Caches(self.driver, self.appUrl)
 
     def ControllerCache(self):
-        """The cache that the worker controlling the page answers from, None
-        when no worker controls it or none answers from the app's caches.
-
-        Every release's worker answers a request in the app's folder from
-        its own build's cache alone (the query left out), and only from
-        there. The page's policy lets it fetch nothing whose answer a
-        script could read, but it may load images of its own origin: each
-        of the app's caches gets an image at PROBE as wide as its place in
-        the list, and the width of the image that the page then loads
-        names the cache its worker read. The images are taken out again."""
-        return self.AsyncScript("""
-            var done = arguments[arguments.length - 1], scope = arguments[0];
-            var probe = scope + arguments[1];
-            function Each(names, action) {
-              return Promise.all(names.map(function (name, index) {
-                return caches.open(name).then(function (cache) { return action(cache, index); });
-              }));
-            }
-            if (!navigator.serviceWorker.controller) return done(null);
-            caches.keys().then(function (names) {
-              names = names.filter(function (name) { return name.endsWith(' ' + scope); });
-              return Each(names, function (cache, index) {
-                return cache.put(probe, new Response(
-                  '<svg xmlns="http://www.w3.org/2000/svg" width="' + (index + 1) + '" height="1"/>',
-                  {headers: {'Content-Type': 'image/svg+xml'}}));
-              }).then(function () {
-                return new Promise(function (resolve) {
-                  var image = new Image();
-                  image.onload = function () { resolve(names[image.naturalWidth - 1] || null); };
-                  image.onerror = function () { resolve(null); };
-                  // An address of its own each time, so that no browser
-                  // cache answers in the worker's place.
-                  image.src = probe + '?' + Date.now() + '-' + Math.random();
-                });
-              }).then(function (found) {
-                return Each(names, function (cache) { return cache.delete(probe); }).then(function () {
-                  return found;
-                });
-              });
-            }).then(done);""", self.appUrl, PROBE)
+        """The cache that the worker controlling the page answers from."""
+        return app_session.ControllerCache(self.driver, self.appUrl)
 
     def Running(self):
         """What runs in the app's window: the page's version, the SHA-256 of
@@ -235,7 +193,7 @@ class UpgradeTestCase(app_session.SessionTestCase):
         self.WaitUntil(self.Ready, "the app is ready")
         # The worker the page started with, to see whether another takes it
         # over.
-        self.Script("window.startController = navigator.serviceWorker.controller")
+        app_session.MarkController(self.driver)
         return self.Running()
 
     def Calculates(self):
@@ -284,16 +242,7 @@ class UpgradeTestCase(app_session.SessionTestCase):
         self.fail("still %s after two starts" % OLD.version)
 
     def NewWorkerWaitsOrTookOver(self):
-        """Whether a new worker waits, or one has taken the page over (its
-        controller changed) or become active beside it, which a worker
-        must not do while a page of the old release is open."""
-        return self.AsyncScript("""
-            var done = arguments[arguments.length - 1];
-            navigator.serviceWorker.getRegistration(arguments[0]).then(function (r) {
-              var controller = navigator.serviceWorker.controller;
-              done(!!(r.waiting && r.waiting.state === 'installed') ||
-                   controller !== window.startController || r.active !== controller);
-            });""", self.appUrl)
+        return app_session.NewWorkerWaitsOrTookOver(self.driver, self.appUrl)
 
     def KeptInMemory(self, running):
         """Whether the old release's page runs from the browser's memory:

@@ -1,7 +1,8 @@
 """The web app as a test sees it through a WebDriver session: what the
 browser holds of its service worker (its registration's workers and the
-app's caches, read from any page of the app's origin), and a calculation on
-its page, and the test case that drives a browser session."""
+app's caches, read from any page of the app's origin, and the build of the
+worker that controls a page of the app), and a calculation on its page, and
+the test case that drives a browser session."""
 import unittest
 
 from browser import WaitFor
@@ -51,6 +52,80 @@ def Caches(driver, appUrl):
     its scope), with each entry's path in the app's folder and the hex
     SHA-256 of its body."""
     return driver.execute_async_script(CACHES, appUrl)
+
+
+# An address in the app's folder that no build has: ControllerCache puts an
+# image there in each of the app's caches to see which one the worker that
+# controls the page answers from.
+PROBE = "which-cache.svg"
+
+CONTROLLER_CACHE = """
+    var done = arguments[arguments.length - 1], scope = arguments[0];
+    var probe = scope + arguments[1];
+    function Each(names, action) {
+      return Promise.all(names.map(function (name, index) {
+        return caches.open(name).then(function (cache) { return action(cache, index); });
+      }));
+    }
+    if (!navigator.serviceWorker.controller) return done(null);
+    caches.keys().then(function (names) {
+      names = names.filter(function (name) { return name.endsWith(' ' + scope); });
+      return Each(names, function (cache, index) {
+        return cache.put(probe, new Response(
+          '<svg xmlns="http://www.w3.org/2000/svg" width="' + (index + 1) + '" height="1"/>',
+          {headers: {'Content-Type': 'image/svg+xml'}}));
+      }).then(function () {
+        return new Promise(function (resolve) {
+          var image = new Image();
+          image.onload = function () { resolve(names[image.naturalWidth - 1] || null); };
+          image.onerror = function () { resolve(null); };
+          // An address of its own each time, so that no browser cache
+          // answers in the worker's place.
+          image.src = probe + '?' + Date.now() + '-' + Math.random();
+        });
+      }).then(function (found) {
+        return Each(names, function (cache) { return cache.delete(probe); }).then(function () {
+          return found;
+        });
+      });
+    }).then(done);"""
+
+NEW_WORKER_WAITS_OR_TOOK_OVER = """
+    var done = arguments[arguments.length - 1];
+    navigator.serviceWorker.getRegistration(arguments[0]).then(function (r) {
+      var controller = navigator.serviceWorker.controller;
+      done(!!(r.waiting && r.waiting.state === 'installed') ||
+           controller !== window.startController || r.active !== controller);
+    });"""
+
+
+def ControllerCache(driver, appUrl):
+    """The cache that the worker controlling the page answers from, which
+    names its build; None when no worker controls the page or none answers
+    from the app's caches.
+
+    Every build's worker answers a request in the app's folder from its own
+    build's cache alone (the query left out), and only from there. The
+    page's policy lets it fetch nothing whose answer a script could read,
+    but it may load images of its own origin: each of the app's caches gets
+    an image at PROBE as wide as its place in the list, and the width of the
+    image that the page then loads names the cache its worker read. The
+    images are taken out again."""
+    return driver.execute_async_script(CONTROLLER_CACHE, appUrl, PROBE)
+
+
+def MarkController(driver):
+    """Keeps the worker that controls the page now, for
+    NewWorkerWaitsOrTookOver."""
+    driver.execute_script("window.startController = navigator.serviceWorker.controller")
+
+
+def NewWorkerWaitsOrTookOver(driver, appUrl):
+    """Whether a new worker of the app at appUrl waits, or one has taken the
+    page over (its controller is no longer the one MarkController kept) or
+    become active beside it, which a worker must not do while a page of the
+    old build is open."""
+    return driver.execute_async_script(NEW_WORKER_WAITS_OR_TOOK_OVER, appUrl)
 
 
 CALCULATES = """

@@ -2,8 +2,10 @@
 """The web app (the folder that package-web.sh writes as dist/web) in a
 browser engine (chromium, firefox or webkit), served by a web server of each
 test's own on 127.0.0.1: it can be installed, it starts without network after
-the first visit, a new build on the host takes over whole at the next start,
-and a start that fails is reported with the form disabled. A check that the
+the first visit, a new build on the host takes over whole at the next start
+(also from the first release's worker), a build that is not whole on the
+host never installs, and a start that fails is reported with the form
+disabled. A check that the
 engine or its driver cannot perform is skipped with its reason (exit status
 77 for CTest).
 
@@ -17,6 +19,7 @@ import re
 import shutil
 import sys
 import tempfile
+import time
 
 from PIL import Image
 
@@ -36,6 +39,8 @@ APP = None  # the app's folder under test, from the command line
 SINGLE = None  # the single file of the same build
 ENGINE = None  # the browser engine, from the command line
 WORKER_JS = os.path.join(SOURCE, "ui", "web", "service_worker.js")
+FIRST_RELEASE_WORKER_JS = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                       "first_release_worker.js")
 
 CONTROLS = ["Edit%d" % n for n in range(1, 28)] + ["Button1"]
 BUTTON_FACE = ButtonFace(os.path.join(SOURCE, "ui", "unit1.ui"))
@@ -105,9 +110,35 @@ class AppTestCase(app_session.SessionTestCase):
         return app_session.Calculates(self.driver)
 
     def Build(self):
-        """The build name that the served app's worker carries."""
+        """The cache of the build that the served app's worker carries."""
         with open(os.path.join(self.app, "service-worker.js"), encoding="utf-8") as worker:
-            return re.search(r"const BUILD = '([^']*)'", worker.read()).group(1)
+            build = re.search(r"const BUILD = '([^']*)'", worker.read()).group(1)
+        return build + " " + self.appUrl
+
+    def ControllerCache(self):
+        """The cache that the worker controlling the page answers from, which
+        names its build."""
+        return app_session.ControllerCache(self.driver, self.appUrl)
+
+    def PublishNewBuild(self):
+        """Puts a changed build on the host in place of the app, with its
+        worker: another page (marked test-build 2) and another icon."""
+        newApp = os.path.join(self.root, "new")
+        shutil.copytree(APP, newApp)
+        index = os.path.join(newApp, "index.html")
+        with open(index, encoding="utf-8") as page:
+            text = page.read()
+        with open(index, "w", encoding="utf-8") as page:
+            page.write(text.replace("<head>", '<head>\n<meta name="test-build" content="2">', 1))
+        shutil.copyfile(os.path.join(newApp, "icon-512.png"), os.path.join(newApp, "icon-192.png"))
+        WriteWorker(WORKER_JS, newApp)
+        shutil.rmtree(self.app)
+        os.rename(newApp, self.app)
+
+    def TestBuild(self):
+        """The test-build mark of the page, None for the build under test."""
+        return self.Script("var mark = document.querySelector('meta[name=test-build]');"
+                           "return mark && mark.content")
 
 
 class InstallTest(AppTestCase):
@@ -210,37 +241,42 @@ class OfflineTest(AppTestCase):
 
 
 class UpdateTest(AppTestCase):
+    """A new build on the host is fetched in the background while the old
+    one runs on, under its own worker, and runs whole from the start after
+    no page of the old build is open any more: the user's start of the app,
+    after leaving it, accepts the update."""
 
-    def test_a_new_build_runs_whole_from_the_next_start(self):
+    def Start(self):
+        """Leaves the app for a page outside it, of its origin, and opens it
+        again."""
+        self.driver.get(self.server.url + "outside.html")
         self.OpenApp()
-        self.WaitUntilActive()
+
+    def TakesANewBuildWhole(self):
+        """From an app whose worker is active: a new build on the host runs
+        whole from the start after the one that fetched it."""
         oldBuild, oldDigests = self.Build(), Digests(self.app)
-        # A changed build on the host: another page and another icon.
-        newApp = os.path.join(self.root, "new")
-        shutil.copytree(APP, newApp)
-        index = os.path.join(newApp, "index.html")
-        with open(index, encoding="utf-8") as page:
-            text = page.read()
-        with open(index, "w", encoding="utf-8") as page:
-            page.write(text.replace("<head>", '<head>\n<meta name="test-build" content="2">', 1))
-        shutil.copyfile(os.path.join(newApp, "icon-512.png"), os.path.join(newApp, "icon-192.png"))
-        WriteWorker(WORKER_JS, newApp)
-        shutil.rmtree(self.app)
-        os.rename(newApp, self.app)
+        self.Start()
+        self.assertEqual(self.ControllerCache(), oldBuild, "the worker of the installed build")
+        self.PublishNewBuild()
         newBuild, newDigests = self.Build(), Digests(self.app)
         self.assertNotEqual(newBuild, oldBuild)
 
-        # The next start still runs the old build, whole, and fetches the new
-        # one in the background.
-        self.driver.refresh()
-        self.WaitUntil(self.Ready, "the page is ready")
-        self.assertIsNone(self.Script("return document.querySelector('meta[name=test-build]')"))
-        self.WaitUntil(lambda: self.Registration()["waiting"] == "installed",
+        # The next start still runs the old build, whole, under its own
+        # worker, and fetches the new one in the background, which waits.
+        self.Start()
+        self.assertIsNone(self.TestBuild())
+        app_session.MarkController(self.driver)
+        self.WaitUntil(lambda: app_session.NewWorkerWaitsOrTookOver(self.driver, self.appUrl),
                        "the new build has been fetched")
+        self.assertEqual(self.ControllerCache(), oldBuild,
+                         "the worker that controls the old build's page")
+        self.assertEqual(self.Registration(), {"active": "activated", "waiting": "installed",
+                                               "installing": None})
         caches = self.Caches()
         self.assertEqual(len(caches), 2)
         for name, entries in caches.items():
-            digests = oldDigests if name.startswith(oldBuild + " ") else newDigests
+            digests = oldDigests if name == oldBuild else newDigests
             self.assertEqual(entries, {k: v for k, v in digests.items() if k != "service-worker.js"},
                              name)
 
@@ -250,14 +286,89 @@ class UpdateTest(AppTestCase):
                                                        "installing": None},
                        "the new build is active")
         self.OpenApp()
-        self.assertEqual(self.Script(
-            "return document.querySelector('meta[name=test-build]').content"), "2")
+        self.assertEqual((self.TestBuild(), self.ControllerCache()), ("2", newBuild),
+                         "the page and the worker that controls it")
         self.assertEqual(self.Calculates(), ["37.5", "375", "1125"])
         # Only the new build's cache is left.
         self.WaitUntil(lambda: len(self.Caches()) == 1, "the old cache is deleted")
-        ((name, entries),) = self.Caches().items()
-        self.assertEqual(name, newBuild + " " + self.appUrl)
-        self.assertEqual(entries, {k: v for k, v in newDigests.items() if k != "service-worker.js"})
+        self.assertEqual(self.Caches(), {newBuild: {k: v for k, v in newDigests.items()
+                                                    if k != "service-worker.js"}})
+
+    def test_a_new_build_runs_whole_from_the_next_start(self):
+        self.OpenApp()
+        self.WaitUntilActive()
+        self.TakesANewBuildWhole()
+
+    def test_a_new_build_takes_over_from_the_first_release_worker(self):
+        """The first release's worker stored the page with the host's headers
+        alone, and a host's Last-Modified ten days back keeps it fresh for a
+        day. WebKit, which runs the worker in the page's process, keeps the
+        page there in memory by its address, whichever worker answered it:
+        unless the new worker's install loads that address anew, the start
+        after it took over shows the old build's page again."""
+        WriteWorker(FIRST_RELEASE_WORKER_JS, self.app)
+        tenDaysAgo = time.time() - 10 * 24 * 3600
+        for name in os.listdir(self.app):
+            os.utime(os.path.join(self.app, name), (tenDaysAgo, tenDaysAgo))
+        self.OpenApp()
+        self.WaitUntilActive()
+        self.TakesANewBuildWhole()
+
+
+class TornDeploymentTest(AppTestCase):
+    """A host half-way through a deployment, with the new build's worker and
+    icon but still the old page: the new worker finds a file whose digest is
+    not the one it lists and does not install; the old build runs on, whole,
+    online and offline."""
+
+    def test_a_build_that_is_not_whole_never_installs(self):
+        self.OpenApp()
+        self.WaitUntilActive()
+        oldBuild, oldDigests = self.Build(), Digests(self.app)
+        with open(os.path.join(self.app, "index.html"), "rb") as page:
+            oldPage = page.read()
+        # From a page outside the app, where only the test asks the host for
+        # a new worker (a start of the app asks too, and a browser may ask
+        # again after it, which would begin a second install).
+        self.driver.get(self.server.url + "outside.html")
+        # Each new worker found from now on, with the states it goes through.
+        self.AsyncScript("""
+            var done = arguments[arguments.length - 1];
+            window.installs = [];
+            navigator.serviceWorker.getRegistration(arguments[0]).then(function (r) {
+              r.addEventListener('updatefound', function () {
+                var worker = r.installing, states = [worker.state];
+                installs.push(states);
+                worker.addEventListener('statechange', function () { states.push(worker.state); });
+              });
+              done();
+            });""", self.appUrl)
+        self.PublishNewBuild()
+        with open(os.path.join(self.app, "index.html"), "wb") as page:
+            page.write(oldPage)
+        self.AsyncScript("""
+            var done = arguments[arguments.length - 1];
+            navigator.serviceWorker.getRegistration(arguments[0]).then(function (r) {
+              return r.update();
+            }).then(function () { done(); }, function () { done(); });""", self.appUrl)
+        installs = self.WaitUntil(lambda: self.Script("""
+            var ended = ['installed', 'activating', 'activated', 'redundant'];
+            return installs.length > 0 && installs.every(function (states) {
+              return ended.indexOf(states[states.length - 1]) >= 0;
+            }) && installs;"""), "the new worker's install has ended")
+        self.assertEqual([states[-1] for states in installs], ["redundant"],
+                         "how the new worker's install ended")
+        self.assertEqual(self.Registration(), {"active": "activated", "waiting": None,
+                                               "installing": None})
+        self.assertEqual(self.Caches(), {oldBuild: {k: v for k, v in oldDigests.items()
+                                                    if k != "service-worker.js"}})
+
+        # Offline, the app starts under the old build's worker, whole, and
+        # calculates.
+        self.server.Offline()
+        self.OpenApp()
+        self.assertEqual((self.TestBuild(), self.ControllerCache()), (None, oldBuild))
+        self.assertEqual(self.Calculates(), ["37.5", "375", "1125"])
 
 
 class StartFailureTest(AppTestCase):

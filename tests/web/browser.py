@@ -11,6 +11,10 @@ Every engine is driven through the same selenium-shaped driver (for Firefox,
 FirefoxDriver below, which speaks BiDi underneath), so the tests use one set
 of calls. What an engine's driver cannot do raises Unsupported with the
 reason, which the tests report as a skip.
+
+Everything that a session writes, its profile, logs and the browser's own
+temporary files, lies in the test's temporary folder (scratch.py), which
+goes with the session's processes however the test ends.
 """
 import base64
 import itertools
@@ -30,6 +34,8 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.remote.command import Command
 from selenium.webdriver.remote.webelement import WebElement
 from selenium.webdriver.webkitgtk.options import Options as WebKitGTKOptions
+
+import scratch
 
 ENGINES = ("chromium", "firefox", "webkit")
 CHROMIUM = "/usr/bin/chromium"
@@ -60,9 +66,10 @@ def WaitFor(condition, what, timeout=START_TIMEOUT):
 class ProcessGroup:
     """One process group for everything that a browser session starts: its
     X server, driver, browser and their children. A small reaper leads the
-    group and waits for the end of this test's process. However the test
-    ends, a signal that runs no cleanup too, the reaper's input closes then
-    and it kills the whole group, so that no browser outlives its test."""
+    group until Close, which kills what is left of it. The test's guard
+    (scratch.py) watches the group too: however the test ends, a signal that
+    runs no cleanup and CTest's kill at the time limit too, the guard kills
+    the whole group then, so that no browser outlives its test."""
 
     def __init__(self):
         # The pipe's writing end stays in this process alone: the processes
@@ -71,11 +78,13 @@ class ProcessGroup:
                                        stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                        process_group=0)
         self.id = self.reaper.pid
+        scratch.Watch(self.id)
 
     def Close(self):
         """Kills what is left of the group."""
         self.reaper.stdin.close()
         self.reaper.wait()
+        scratch.Forget(self.id)
 
 
 def LogMatch(path, pattern):
@@ -132,10 +141,12 @@ def StartDisplay(group):
     display number that it picks itself (-displayfd): the process and its
     display name. The server never resets (-noreset): by default it does so
     whenever its last client leaves, which puts the pointer back to the
-    screen's centre."""
+    screen's centre. Its clients reach it on Linux's abstract socket alone
+    (-nolisten unix): the socket file it would make in /tmp/.X11-unix, where
+    no TMPDIR leads, would stay behind a server that is killed."""
     read, write = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
-                               "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
+                               "-nolisten", "tcp", "-nolisten", "unix", "-noreset"], pass_fds=(write,),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                               process_group=group.id)
     os.close(write)
@@ -170,6 +181,7 @@ class Browser:
     def __init__(self, engine="chromium", language=None, phone=None, windowSize=(1024, 768),
                  webAssembly=True, javaScript=True, forcedColours=False):
         self.engine = engine
+        self.display = None  # the X display of its own, for WebKit
         self.folder = tempfile.mkdtemp(prefix="quorvane-web-")
         self.processes = []
         self.group = ProcessGroup()
@@ -226,9 +238,9 @@ class Browser:
                               "driver emulates no phone")
         if forcedColours:
             raise Unsupported("WebKitGTK has no forced colours (high contrast) to switch on")
-        display, name = StartDisplay(self.group)
+        display, self.display = StartDisplay(self.group)
         self.processes.append(display)
-        environment = dict(os.environ, DISPLAY=name)
+        environment = dict(os.environ, DISPLAY=self.display)
         # With no window manager the X server gives the keyboard to the window
         # under the pointer (its focus stays PointerRoot), and the pointer
         # starts at the screen's centre: a window that does not reach it, as
