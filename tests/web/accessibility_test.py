@@ -25,6 +25,22 @@ AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "axe", "node_modu
 MESSAGE = "'abc' ist kein gültiger Gleitkommawert."
 
 
+def AxeViolations(driver):
+    """axe's violations on the page that driver shows, as it stands, each as
+    (rule, the elements it found), in the page's document; axe is put into
+    the page first where it is not there yet."""
+    if not driver.execute_script("return typeof axe == 'object'"):
+        with open(AXE, encoding="utf-8") as source:
+            driver.execute_script(source.read() + "\nreturn 0")
+    return driver.execute_async_script("""
+        var done = arguments[arguments.length - 1];
+        axe.run(document).then(function (result) {
+          done(result.violations.map(function (v) {
+            return [v.id, v.nodes.map(function (n) { return n.target.join(' '); })];
+          }));
+        }, function (error) { done([['axe failed', [String(error)]]]); });""")
+
+
 def OpenReport(test):
     """Opens the report over a press with a field that holds no number."""
     test.Script("document.getElementById('Edit1').value = 'abc';"
@@ -37,18 +53,7 @@ class AxeChecks:
     """What every size checks, with the report closed and then open."""
 
     def Violations(self):
-        """axe's violations on the page as it stands, each as (rule, the
-        elements it found), in the page's document."""
-        if not self.Script("return typeof axe == 'object'"):
-            with open(AXE, encoding="utf-8") as source:
-                self.Script(source.read() + "\nreturn 0")
-        return self.driver.execute_async_script("""
-            var done = arguments[arguments.length - 1];
-            axe.run(document).then(function (result) {
-              done(result.violations.map(function (v) {
-                return [v.id, v.nodes.map(function (n) { return n.target.join(' '); })];
-              }));
-            }, function (error) { done([['axe failed', [String(error)]]]); });""")
+        return AxeViolations(self.driver)
 
     def test_axe_finds_no_violation(self):
         self.assertEqual(self.Violations(), [])

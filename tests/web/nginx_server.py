@@ -18,6 +18,7 @@ import shutil
 import socket
 import subprocess
 import tempfile
+import urllib.parse
 
 from browser import ProcessGroup
 
@@ -103,3 +104,15 @@ class NginxServer:
             self.Stop()
         finally:
             shutil.rmtree(self.prefix, ignore_errors=True)
+
+
+def StartAccepted(test, nginx):
+    """Starts nginx for the unittest test once `nginx -t` accepts its
+    configuration without a warning, and removes it when the test ends;
+    returns its host and port."""
+    test.addCleanup(nginx.Remove)
+    status, output = nginx.Test()
+    test.assertEqual(status, 0, output)
+    test.assertNotRegex(output, r"\[(warn|emerg|crit|alert)\]")
+    nginx.Start()
+    return urllib.parse.urlsplit(nginx.url).netloc

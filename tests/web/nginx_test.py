@@ -26,7 +26,7 @@ import urllib.parse
 
 import app_test
 from browser import ENGINES
-from nginx_server import NginxServer
+from nginx_server import NginxServer, StartAccepted
 from page_test import Main
 from policy_test import PolicyTestCase
 
@@ -93,12 +93,7 @@ class HostingTest(unittest.TestCase):
         self.app = os.path.join(self.root, "web")
         shutil.copytree(app_test.APP, self.app)
         self.nginx = GuideNginx(self.app)
-        self.addCleanup(self.nginx.Remove)
-        status, output = self.nginx.Test()
-        self.assertEqual(status, 0, output)
-        self.assertNotRegex(output, r"\[(warn|emerg|crit|alert)\]")
-        self.nginx.Start()
-        self.address = urllib.parse.urlsplit(self.nginx.url).netloc
+        self.address = StartAccepted(self, self.nginx)
 
     def Get(self, path, host=None):
         """The response to a GET of path, read whole; host, when given, is

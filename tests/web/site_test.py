@@ -31,8 +31,9 @@ import urllib.parse
 
 import app_session
 import site_fixture
-from accessibility_test import AXE
+from accessibility_test import AxeViolations
 from browser import Browser, ENGINES, Unsupported
+from nginx_server import StartAccepted
 from page_test import Main
 from site_nginx import GuideNginx
 
@@ -102,12 +103,7 @@ class HostingTest(unittest.TestCase):
 
     def setUp(self):
         self.nginx = SiteFixture.Nginx()
-        self.addCleanup(self.nginx.Remove)
-        status, output = self.nginx.Test()
-        self.assertEqual(status, 0, output)
-        self.assertNotRegex(output, r"\[(warn|emerg|crit|alert)\]")
-        self.nginx.Start()
-        self.address = urllib.parse.urlsplit(self.nginx.url).netloc
+        self.address = StartAccepted(self, self.nginx)
 
     def Get(self, path):
         connection = http.client.HTTPConnection(self.address, timeout=30)
@@ -184,17 +180,6 @@ class BrowserTest(app_session.SessionTestCase):
         self.WaitUntil(lambda: self.Script("return document.readyState") == "complete",
                        "the page has loaded")
 
-    def AxeViolations(self):
-        with open(AXE, encoding="utf-8") as source:
-            self.Script(source.read() + "\nreturn 0")
-        return self.driver.execute_async_script("""
-            var done = arguments[arguments.length - 1];
-            axe.run(document).then(function (result) {
-              done(result.violations.map(function (v) {
-                return [v.id, v.nodes.map(function (n) { return n.target.join(' '); })];
-              }));
-            }, function (error) { done([['axe failed', [String(error)]]]); });""")
-
     def AssertReadsWell(self):
         """axe finds nothing; no sideways scroll; the links that stand alone
         are large targets; every picture loads; no script is in the page."""
@@ -215,7 +200,7 @@ class BrowserTest(app_session.SessionTestCase):
               return alone && (box.width < 44 || box.height < 44);
             }).map(function (a) { return a.outerHTML; })""")
         self.assertEqual(small, [])
-        self.assertEqual(self.AxeViolations(), [])
+        self.assertEqual(AxeViolations(self.driver), [])
 
     def test_reads_well_wide(self):
         self.UseBrowser()
