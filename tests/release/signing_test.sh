@@ -142,16 +142,21 @@ cmp "$folder/quorvane.exe" "$release/$name-windows.exe" ||
 osslsigncode verify -CAfile "$work/cert.pem" -in "$folder/uninstall.exe" >"$work/verify.log" 2>&1 ||
   fail "osslsigncode does not verify the installed uninstall.exe"
 
-# 5. The apt repository: signed by the key it ships, holding the last
-# release's package and this one's two (amd64 and arm64), byte for byte, and
-# nothing else.
+# 5. The apt repository: signed by the key it ships, holding the packages of
+# every release on record (the last one's from its rebuild, the others as
+# the release took them into dist/release/) and this one's two (amd64 and
+# arm64), byte for byte, and nothing else.
 apt=$clone/dist/apt
 [[ -f $apt/dists/stable/InRelease && -f $apt/quorvane.sources ]] ||
   fail "the release signed with an OpenPGP key made no apt repository in $apt"
 gpgv --keyring "$apt/quorvane.gpg" "$apt/dists/stable/InRelease" >"$work/gpgv.log" 2>&1 ||
   fail "the repository's InRelease does not verify with its own key: $(cat "$work/gpgv.log")"
-expected=("$oldRelease"/quorvane_*.deb "$release/quorvane_${version}_amd64.deb"
-  "$release/quorvane_${version}_arm64.deb")
+expected=()
+while read -r recordedVersion _; do
+  [[ $recordedVersion != "$version" ]] || continue
+  expected+=("$clone/dist/release/quorvane-$recordedVersion"/quorvane_*.deb)
+done < <(/usr/bin/python3 "$clone/scripts/lib/releases.py" "$clone/RELEASES" list)
+expected+=("$release/quorvane_${version}_amd64.deb" "$release/quorvane_${version}_arm64.deb")
 mapfile -t pool < <(cd "$apt/pool" && find . -type f -printf '%f\n' | LC_ALL=C sort)
 [[ ${pool[*]} == "$(printf '%s\n' "${expected[@]##*/}" | LC_ALL=C sort | xargs)" ]] ||
   fail "the repository holds ${pool[*]}, not ${expected[*]##*/}"
