@@ -64,12 +64,17 @@ bash scripts/setup.sh roots
 bash scripts/package.sh amd64 >/dev/null
 bash scripts/package.sh arm64 >/dev/null
 read -r version <build/package/version.txt
-declare -A debs=([amd64]=$tree/dist/quorvane_${version}_amd64.deb
-  [arm64]=$tree/dist/quorvane_${version}_arm64.deb)
 echo "Built the packages of $version in $((SECONDS - start)) s"
 
 # shellcheck source=../tests/lib/session.sh
 source tests/lib/session.sh
+# The packages as they are now, whatever a build does to dist/ meanwhile.
+mkdir "$work/packages"
+declare -A debs=()
+for architecture in amd64 arm64; do
+  debs[$architecture]=$work/packages/quorvane_${version}_$architecture.deb
+  cp "dist/${debs[$architecture]##*/}" "${debs[$architecture]}"
+done
 # shellcheck source=../tests/lib/debian_root.sh
 source tests/lib/debian_root.sh
 # shellcheck source=lib/package_checks.sh
@@ -225,6 +230,7 @@ testNativeRoot() {
     >"$folder/tmp/readme-apt-steps.sh"
   "${inRoot[@]}" bash -e /tmp/readme-apt-steps.sh >"$work/readme-steps.log" 2>&1 ||
     fail "the README's apt steps in $suite"
+  ! grep -E "^(W|E):.*$url" "$work/readme-steps.log" || fail "apt in $suite warned of the repository"
   [[ $("${inRoot[@]}" dpkg-query -W -f='${db:Status-Status} ${Version}' quorvane) == "installed $version" ]] ||
     fail "the README's apt steps did not install quorvane $version in $suite"
   qtCore=$("${inRoot[@]}" dpkg-query -W -f='${Package} ${Version}\n' 'libqt6core6*' | grep -v ' $' || true)
@@ -257,24 +263,33 @@ testForeignRoot() {
   local suite=$1 architecture=$2 folder=$3 qemu apt deb
   qemu=(qemu-aarch64 -L "$folder")
   [[ $architecture == arm64 ]] || fail "no emulator for $architecture here"
-  makeRoot "$suite" "$architecture" "$folder" "$rootsFolder/cache/${folder##*/}"
+  makeRoot "$suite" "$architecture" "$folder" "$rootsFolder/cache/${folder##*/}" gpgv
   # The root's apt, run under qemu-user, with every folder in the root. It
   # starts its methods (http, store, gpgv) as programs of their own: each is
   # the root's own, started under qemu-user by a script that this kernel
-  # runs itself. The root's dpkg is not asked for its architectures, which
-  # are given.
+  # runs itself. The method that checks signatures starts a verifier by its
+  # absolute path, which this kernel would look up outside the root: sqv,
+  # which Debian 13's apt prefers, is named in no setting, so the root's
+  # GnuPG gpgv (its fallback) verifies, named by APT::Key::GPGVCommand and
+  # started the same way. The root's dpkg is not asked for its
+  # architectures, which are given.
   apt=$work/apt-${folder##*/}
   mkdir -p "$apt/methods" "$folder/etc/apt/keyrings" "$folder/var/lib/apt/lists/partial" \
     "$folder/var/cache/apt/archives/partial"
+  # emulated PROGRAM WRAPPER: WRAPPER starts the root's PROGRAM.
+  emulated() {
+    printf '#!/bin/sh\nexec qemu-aarch64 -L %q %q "$@"\n' "$folder" "$1" >"$2"
+    chmod +x "$2"
+  }
   local method
   for method in "$folder"/usr/lib/apt/methods/*; do
-    printf '#!/bin/sh\nexec qemu-aarch64 -L %q %q "$@"\n' "$folder" "$method" \
-      >"$apt/methods/${method##*/}"
-    chmod +x "$apt/methods/${method##*/}"
+    emulated "$method" "$apt/methods/${method##*/}"
   done
+  emulated "$folder/usr/bin/gpgv" "$apt/gpgv"
   cat >"$apt/apt.conf" <<EOF
 Dir "$folder/";
 Dir::Bin::Methods "$apt/methods";
+APT::Key::GPGVCommand "$apt/gpgv";
 Dir::Etc::Main "/dev/null";
 APT::Architecture "$architecture";
 APT::Architectures { "$architecture"; };
