@@ -80,14 +80,13 @@ source tests/lib/debian_root.sh
 # shellcheck source=lib/package_checks.sh
 source scripts/lib/package_checks.sh
 # Stopped by a signal (a timeout, Ctrl-C), the test still ends through its
-# exit trap, which takes the roots' mounts off.
+# exit trap, which stops its server and gpg-agent.
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 rootsFolder=$tree/build/roots
 mkdir -p "$rootsFolder"
-unmountUnder "$rootsFolder" || fail "$rootsFolder still has mounts of a stopped run"
-atExit+=('unmountUnder "$rootsFolder"')
+unmountUnder "$rootsFolder" || fail "$rootsFolder still has mounts"
 # apt in the roots reads the keys and writes the lists as the user _apt.
 umask 022
 chmod 755 "$work"
@@ -191,12 +190,18 @@ expectRepositoriesRefused() {
 
 # The program in the root, under its own name, for the session test; exec:
 # the test's signals reach the program and its exit code is the program's.
-# programIn FOLDER COMMAND...: the path of that wrapper.
+# programIn FOLDER COMMAND...: the path of that wrapper, which runs COMMAND
+# with its own arguments after.
 programIn() {
   local folder=$1
   shift
   mkdir -p "$work/bin-${folder##*/}"
-  printf '#!/bin/sh\nexec %s "$@"\n' "$*" >"$work/bin-${folder##*/}/quorvane"
+  {
+    echo '#!/bin/bash'
+    printf 'exec'
+    printf ' %q' "$@"
+    printf ' "$@"\n'
+  } >"$work/bin-${folder##*/}/quorvane"
   chmod +x "$work/bin-${folder##*/}/quorvane"
   echo "$work/bin-${folder##*/}/quorvane"
 }
@@ -208,7 +213,7 @@ metainfo=usr/share/metainfo/io.github.quorvane.Quorvane.metainfo.xml
 testNativeRoot() {
   local suite=$1 folder=$2 architecture steps inRoot qtCore
   architecture=$(dpkg --print-architecture)
-  inRoot=(chroot "$folder" env DEBIAN_FRONTEND=noninteractive HOME=/root LC_ALL=C.UTF-8)
+  inRoot=(inRoot "$folder" env DEBIAN_FRONTEND=noninteractive HOME=/root LC_ALL=C.UTF-8)
   makeRoot "$suite" "$architecture" "$folder" "$rootsFolder/cache/${folder##*/}" curl
   # testing's Release carries a Valid-Until a week ahead, which the archive
   # renews with every update; a mirror that lags behind serves it expired,
@@ -237,7 +242,8 @@ testNativeRoot() {
   echo "$suite: quorvane $version installed with $qtCore"
 
   # 2. The program on a private X server.
-  bash tests/ui/xvfb_session_test.sh "$(programIn "$folder" chroot "$folder" /usr/bin/quorvane)" ||
+  bash tests/ui/xvfb_session_test.sh \
+    "$(programIn "$folder" unshare --mount sh -c "$inRootScript" "$folder" /usr/bin/quorvane)" ||
     fail "the program in $suite"
 
   # 3. The changed and the unsigned repository.
@@ -321,12 +327,21 @@ EOF
   echo "$suite $architecture: quorvane $version fetched with" \
     "$(cd "$folder/var/cache/apt/archives" && ls libqt6core6*.deb)"
 
-  bash tests/ui/xvfb_session_test.sh "$(programIn "$folder" "${qemu[*]}" "$folder/usr/bin/quorvane")" ||
+  bash tests/ui/xvfb_session_test.sh "$(programIn "$folder" "${qemu[@]}" "$folder/usr/bin/quorvane")" ||
     fail "the program in $suite $architecture under qemu-user"
   expectRepositoriesRefused "$architecture" "$folder/etc/apt/sources.list.d/quorvane.sources" \
     "$folder/var/lib/apt/lists" "${aptGet[@]}"
   "${qemu[@]}" "$folder/usr/bin/appstreamcli" validate --no-net "$folder/$metainfo" \
     >"$work/appstream.log" 2>&1 || fail "appstreamcli in $suite $architecture: $(cat "$work/appstream.log")"
+}
+
+# readCpu: cpu, the processor time in seconds, user and system, of every
+# process that this script has started and waited for (times, in this very
+# shell: a subshell would count only its own).
+readCpu() {
+  times >"$work/times"
+  cpu=$(awk 'NR == 2 { for (i = 1; i <= 2; i++) { split($i, part, /[ms]/)
+    total += part[1] * 60 + part[2] } printf "%d\n", total }' "$work/times")
 }
 
 summary=()
@@ -336,6 +351,8 @@ for name in "${roots[@]}"; do
   folder=$rootsFolder/$name
   removeRoot "$folder"
   rootStart=$SECONDS
+  readCpu
+  rootCpu=$cpu
   echo "== Debian $suite $architecture"
   if [[ $architecture == "$(dpkg --print-architecture)" ]]; then
     testNativeRoot "$suite" "$folder"
@@ -343,13 +360,15 @@ for name in "${roots[@]}"; do
     testForeignRoot "$suite" "$architecture" "$folder"
   fi
   unmountUnder "$folder" || fail "$folder still has mounts"
-  summary+=("$(printf '%-16s %4d s %6s' "$name" $((SECONDS - rootStart)) "$(du -sxh "$folder" | cut -f1)")")
+  readCpu
+  summary+=("$(printf '%-16s %5d s %5d s %6s' "$name" $((SECONDS - rootStart)) $((cpu - rootCpu)) \
+    "$(du -sxh "$folder" | cut -f1)")")
   if [[ -z ${QUORVANE_KEEP_TEST_WORK:-} ]]; then
     removeRoot "$folder"
   fi
 done
-printf '%s\n' "root              time    size" "${summary[@]}" \
-  "cache            $(du -sh "$rootsFolder/cache" | cut -f1)"
+printf '%s\n' "root              time   processor  size" "${summary[@]}" \
+  "cache                            $(du -sh "$rootsFolder/cache" | cut -f1)"
 echo "PASS: quorvane $version installed from its signed repository with each root's apt, ran," \
   "calculated and reported, and the roots' apt refused a changed and an unsigned index:" \
   "${roots[*]} ($((SECONDS - start)) s)"

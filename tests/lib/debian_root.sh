@@ -28,7 +28,9 @@ debianMirror() {
 
 # unmountUnder FOLDER: every mount at or below FOLDER, deepest first, taken
 # off at once (lazily: a process still inside cannot hold it), so that
-# removing FOLDER never reaches into the machine's own /proc or /dev.
+# removing FOLDER never reaches into the machine's own /proc or /dev. The
+# roots' own mounts live in namespaces of their own (inRoot); this is for
+# one that a tool or a person left in the machine's.
 unmountUnder() {
   local folder mounts mount
   folder=$(realpath -m "$1")
@@ -72,12 +74,24 @@ makeRoot() {
   mkdir -p "$folder/etc/dpkg/dpkg.cfg.d"
   echo force-unsafe-io >"$folder/etc/dpkg/dpkg.cfg.d/unsafe-io"
   [[ $architecture == "$(dpkg --print-architecture)" ]] || return 0
-  chroot "$folder" /debootstrap/debootstrap --second-stage \
+  # The second stage mounts /proc and /sys in the root: in a mount namespace
+  # of its own, which takes them along when it ends.
+  unshare --mount chroot "$folder" /debootstrap/debootstrap --second-stage \
     >>"$work/debootstrap-$suite-$architecture.log" 2>&1 || fail "debootstrap $suite (second stage)"
-  # Programs in the root read /proc (the program's own path, apt's and
-  # dpkg's processes); the X server is reached through its abstract socket,
-  # which needs no folder of the machine's.
-  mount -t proc proc "$folder/proc"
+}
+
+# inRoot FOLDER COMMAND...: COMMAND run in the root FOLDER, with the root's
+# /proc mounted (the program reads its own path there, apt and dpkg their
+# processes) in a mount namespace of the command's own, which ends with it:
+# however the command ends, no mount is left behind. The X server is reached
+# through its abstract socket, which needs no folder of the machine's. It
+# execs all the way, so the command keeps this process's id and signals.
+# shellcheck disable=SC2016
+inRootScript='mount -t proc proc "$0/proc" && exec chroot "$0" "$@"'
+inRoot() {
+  local folder=$1
+  shift
+  unshare --mount sh -c "$inRootScript" "$folder" "$@"
 }
 
 # readmeAptSteps README: the shell commands with which the README installs
