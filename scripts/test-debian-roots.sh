@@ -13,7 +13,8 @@
 # 1. the README's own apt steps, run as they are written with only the
 #    repository's address changed, install the package with that release's
 #    own apt: the key and the source fetched with curl, apt update, apt
-#    install quorvane (its recommendations included, as a user gets them);
+#    install quorvane (without the recommended packages, whose install is
+#    only simulated);
 # 2. the installed program opens on a private X server and is driven with
 #    real keys and clicks by tests/ui/xvfb_session_test.sh (a calculation,
 #    the error report for "abc", a German locale, every way it ends);
@@ -223,8 +224,11 @@ testNativeRoot() {
     sed -i 's|^deb |deb [check-valid-until=no] |' "$folder/etc/apt/sources.list"
   fi
   # The README's "apt install" asks before it installs; nobody is there to
-  # answer, so the root's apt takes the yes as given.
-  printf 'APT::Get::Assume-Yes "true";\nAcquire::Languages "none";\n' \
+  # answer, so the root's apt takes the yes as given. It installs no
+  # recommended package (a user's apt does): they bring a desktop's worth of
+  # libraries that no check here needs, and double the root's time. That
+  # the package's own recommendation installs is simulated below.
+  printf 'APT::Get::Assume-Yes "true";\nAPT::Install-Recommends "false";\nAcquire::Languages "none";\n' \
     >"$folder/etc/apt/apt.conf.d/90quorvane-test"
 
   # 1. The README's steps, with the test repository's address, run as root
@@ -240,6 +244,12 @@ testNativeRoot() {
     fail "the README's apt steps did not install quorvane $version in $suite"
   qtCore=$("${inRoot[@]}" dpkg-query -W -f='${Package} ${Version}\n' 'libqt6core6*' | grep -v ' $' || true)
   echo "$suite: quorvane $version installed with $qtCore"
+  local recommended
+  for recommended in $(dpkg-deb -f "${debs[$architecture]}" Recommends | tr -d ,); do
+    "${inRoot[@]}" apt-get install -s "$recommended" >"$work/recommends.log" 2>&1 &&
+      grep -q "^Inst $recommended " "$work/recommends.log" ||
+      fail "$suite would not install the recommended $recommended: $(cat "$work/recommends.log")"
+  done
 
   # 2. The program on a private X server.
   bash tests/ui/xvfb_session_test.sh \
