@@ -143,14 +143,18 @@ import hashlib
 import os
 import sys
 
-# Each index's size and SHA-256 in Release made those of the changed file.
+# Each index's size and digests in Release (under the heading of each
+# digest, SHA256: or SHA512:) made those of the changed file.
 dist = sys.argv[1]
 lines = open(dist + "/Release").read().split("\n")
+digest = None
 for i, line in enumerate(lines):
     fields = line.split()
-    if line.startswith(" ") and len(fields) == 3 and os.path.isfile(os.path.join(dist, fields[2])):
+    if not line.startswith(" "):
+        digest = line[:-1].lower() if line.startswith("SHA") and line.endswith(":") else None
+    elif digest and len(fields) == 3 and os.path.isfile(os.path.join(dist, fields[2])):
         data = open(os.path.join(dist, fields[2]), "rb").read()
-        lines[i] = " %s %16d %s" % (hashlib.sha256(data).hexdigest(), len(data), fields[2])
+        lines[i] = " %s %16d %s" % (hashlib.new(digest, data).hexdigest(), len(data), fields[2])
 open(dist + "/Release", "w").write("\n".join(lines))
 EOF
 
@@ -260,8 +264,9 @@ testNativeRoot() {
   expectRepositoriesRefused "$architecture" "$folder/etc/apt/sources.list.d/quorvane.sources" \
     "$folder/var/lib/apt/lists" "${inRoot[@]}" apt-get
 
-  # 4. The release's own lintian and appstreamcli.
-  "${inRoot[@]}" apt-get install -q --no-install-recommends lintian appstream \
+  # 4. The release's own lintian and appstreamcli. Debian 13's lintian
+  # needs Perl's own modules (Term::ANSIColor) without depending on them.
+  "${inRoot[@]}" apt-get install -q --no-install-recommends lintian appstream perl \
     >"$work/checkers.log" 2>&1 || fail "apt-get install lintian appstream in $suite"
   cp "${debs[$architecture]}" "$folder/tmp/"
   checkLintian "/tmp/${debs[$architecture]##*/}" "${inRoot[@]}"
