@@ -264,8 +264,10 @@ testNativeRoot() {
   expectRepositoriesRefused "$architecture" "$folder/etc/apt/sources.list.d/quorvane.sources" \
     "$folder/var/lib/apt/lists" "${inRoot[@]}" apt-get
 
-  # 4. The release's own lintian and appstreamcli. Debian 13's lintian
-  # needs Perl's own modules (Term::ANSIColor) without depending on them.
+  # 4. The release's own lintian and appstreamcli. Debian 13's lintian uses
+  # Term::ANSIColor, one of Perl's own modules (perl), but depends only on
+  # packages that perl can stand in for: when apt picks the others, lintian
+  # cannot start. So perl is named.
   "${inRoot[@]}" apt-get install -q --no-install-recommends lintian appstream perl \
     >"$work/checkers.log" 2>&1 || fail "apt-get install lintian appstream in $suite"
   cp "${debs[$architecture]}" "$folder/tmp/"
