@@ -165,14 +165,15 @@ EOF
 expectRefused() {
   local folder=$1 reason=$2 lists=$3
   shift 3
-  rm -f "$lists"/127.0.0.1_*
+  # apt names its lists after the address: 127.0.0.1:PORT_FOLDER_dists_...
+  rm -f "$lists"/127.0.0.1[:_]*
   if "$@" update >"$work/refused.log" 2>&1; then
     fail "apt-get update accepted the repository $folder/"
   fi
   grep -qF -- "$reason" "$work/refused.log" ||
     fail "apt-get update refused $folder/ without saying '$reason': $(cat "$work/refused.log")"
-  if compgen -G "$lists/127.0.0.1_*_Packages" >/dev/null; then
-    fail "apt kept an index of $folder/: $(ls "$lists"/127.0.0.1_*)"
+  if compgen -G "$lists/127.0.0.1[:_]*_${folder}_*Packages*" >/dev/null; then
+    fail "apt kept an index of $folder/: $(ls "$lists"/127.0.0.1[:_]*)"
   fi
 }
 
