@@ -37,6 +37,10 @@
 #             scripts/release.sh makes, the apt repository included; Debian's
 #             diffoscope and pefile for its test, which compares two builds
 #             and reads the Windows versions
+#   roots     package, arm64 and ui-tests, and debootstrap with Debian's
+#             archive keys, gpg and apt-utils: scripts/test-debian-roots.sh,
+#             which installs the packages into fresh Debian roots from a
+#             signed apt repository of its own and runs them there
 #   test      all of the above: everything scripts/test.sh runs
 #
 # --list prints the packages of the groups instead of installing them.
@@ -147,9 +151,21 @@ addGroup() {
       packages+=(git diffoscope-minimal python3-pefile osslsigncode gnupg gpgv openssl apt-utils
         sqv curl)
       ;;
+    roots)
+      # debootstrap makes the roots from the mirror that this machine's apt
+      # uses and checks the mirror's signatures with Debian's archive keys;
+      # gpg and apt-ftparchive (apt-utils) make and sign the test's
+      # repository, Python serves it; qemu-user (portable, in arm64) runs the
+      # arm64 root's programs
+      local group
+      for group in package arm64 ui-tests; do
+        addGroup "$group"
+      done
+      packages+=(debootstrap debian-archive-keyring gnupg apt-utils python3)
+      ;;
     test)
       local group
-      for group in dev ui-tests desktop package portable arm64 fuzz windows web release; do
+      for group in dev ui-tests desktop package portable arm64 fuzz windows web release roots; do
         addGroup "$group"
       done
       ;;

@@ -2,9 +2,10 @@
 # Sets up a fresh Debian 12 machine with everything, builds everything with
 # warnings as errors (the ci preset) and runs the whole test suite, the tests
 # labelled slow included; then the Debian package, the core on the x86 unit
-# and on aarch64, the arm64 Debian package under qemu-user, Windows under
-# Wine, the page in three browser engines (Chromium, Firefox ESR and
-# WebKitGTK) and on a real nginx, the sanitizers and the fuzz corpora; last
+# and on aarch64, the arm64 Debian package under qemu-user, both packages in
+# fresh Debian 12, 13 and testing roots, Windows under Wine, the page in
+# three browser engines (Chromium, Firefox ESR and WebKitGTK) and on a real
+# nginx, the sanitizers and the fuzz corpora; last
 # the release, made twice and compared byte for byte, and its source archive
 # built on its own.
 # Each build is a workflow preset of CMakePresets.json: configure, build and
@@ -31,6 +32,13 @@ cmake --workflow --preset aarch64
 # (multiarch), checked like the amd64 one, and its program run under
 # qemu-user on a private X server with real keys and clicks.
 bash scripts/test-package-arm64.sh
+
+# Both packages on the Debian releases users run, in fresh minimal roots made
+# with debootstrap: Debian 13, 12 and testing on amd64, installed from a
+# signed apt repository with each release's own apt by the README's steps,
+# and Debian 13 on arm64 under qemu-user; each runs the program, refuses a
+# changed index and passes its own lintian and appstreamcli.
+bash scripts/test-debian-roots.sh
 
 # Windows: the core's suite, the Windows program and its installer,
 # cross-built with MinGW-w64 and run under Wine.

@@ -3,12 +3,16 @@
 # installs, scripts/test-package-arm64.sh on the cross-built arm64 package it
 # unpacks. Source it after tests/lib/session.sh (fail, work).
 
-# checkLintian PACKAGE: Debian's own check, with not one error, warning or
-# informational tag (-I) but those that packaging/quorvane.lintian-overrides
-# gives reasons for. Among them: the hardening tags, and the sections that
-# the package should not ship.
+# checkLintian PACKAGE [RUNNER...]: Debian's own check, with not one error,
+# warning or informational tag (-I) but those that
+# packaging/quorvane.lintian-overrides gives reasons for. Among them: the
+# hardening tags, and the sections that the package should not ship. RUNNER
+# runs another system's lintian (chroot ROOT: PACKAGE is then a path in
+# ROOT).
 checkLintian() {
-  lintian -I --fail-on error,warning,info --tag-display-limit 0 "$1" >"$work/lintian.log" 2>&1 ||
+  local package=$1
+  shift
+  "$@" lintian -I --fail-on error,warning,info --tag-display-limit 0 "$package" >"$work/lintian.log" 2>&1 ||
     fail "lintian: $(grep -v 'root privileges' "$work/lintian.log")"
 }
 
