@@ -98,7 +98,7 @@ inRoot() {
 # the package from the apt repository: the code blocks (fenced or indented)
 # in the section of aptHeading, from the first that names the repository's
 # address to the one that runs "apt install quorvane".
-aptHeading='^#+ +(Get Quorvane|The Debian package)$'
+aptHeading='^#+ +Get Quorvane$'
 readmeAptSteps() {
   awk -v heading="$aptHeading" '
     function flush() {
