@@ -106,17 +106,7 @@ gpg --batch --passphrase '' --quick-gen-key 'Quorvane roots test <roots-test@inv
   sign 1d >"$work/gpg.log" 2>&1 || fail "gpg could not make a key"
 key=$(gpg --with-colons --list-secret-keys 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')
 mkdir "$work/site"
-/usr/bin/python3 - tests/web "$work/site" >"$work/url" 2>"$work/server.log" <<'EOF' &
-import sys
-import threading
-
-sys.path.insert(0, sys.argv[1])
-import web_server
-
-server = web_server.Server(sys.argv[2])
-print(server.url, flush=True)
-threading.Event().wait()
-EOF
+/usr/bin/python3 tests/web/web_server.py "$work/site" >"$work/url" 2>"$work/server.log" &
 pids+=($!)
 waitFor 30 test -s "$work/url" || fail "the web server did not start"
 url=$(head -n1 "$work/url")

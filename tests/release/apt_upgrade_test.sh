@@ -137,17 +137,7 @@ serve() {
   mv -T "$work/site.next" "$work/site"
 }
 serve "$work/old-repo"
-/usr/bin/python3 - "$here/../web" "$work/site" >"$work/url" 2>"$work/server.log" <<'EOF' &
-import sys
-import threading
-
-sys.path.insert(0, sys.argv[1])
-import web_server
-
-server = web_server.Server(sys.argv[2])
-print(server.url, flush=True)
-threading.Event().wait()
-EOF
+/usr/bin/python3 "$here/../web/web_server.py" "$work/site" >"$work/url" 2>"$work/server.log" &
 pids+=($!)
 waitFor 30 test -s "$work/url" || fail "the web server did not start"
 url=$(head -n1 "$work/url")

@@ -3,10 +3,14 @@
 the headers it is given with every response in one folder, as a host would.
 It can go offline and come back on the same port, so that the browser sees
 the same origin lose its network and find it again.
+
+Run as a program, it serves FOLDER, prints its address and serves until it
+is ended: usage: web_server.py FOLDER
 """
 import http.server
 import socket
 import struct
+import sys
 import threading
 
 
@@ -69,3 +73,10 @@ class Server:
             self.httpd.shutdown()
             self.httpd.server_close()
             self.thread.join()
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit("usage: web_server.py FOLDER")
+    print(Server(sys.argv[1]).url, flush=True)
+    threading.Event().wait()
