@@ -1,6 +1,22 @@
 # Shared by the tests that install Quorvane with apt as a user does: an apt
-# of the test's own. Source it after session.sh.
-#
+# of the test's own. Source it; privateApt needs session.sh's work folder.
+
+# skipUnlessFreeToInstall: ends the test as skipped (77) unless it runs as
+# root on a machine that has no quorvane package, which the test would
+# change.
+skipUnlessFreeToInstall() {
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "SKIP: installing a package needs root"
+    exit 77
+  fi
+  local status
+  status=$(dpkg-query -W -f='${db:Status-Status}' quorvane 2>/dev/null || true)
+  if [[ -n $status && $status != not-installed ]]; then
+    echo "SKIP: a quorvane package is on this machine ($status); this test leaves it alone"
+    exit 77
+  fi
+}
+
 # privateApt: apt's configuration (APT_CONFIG, exported), sources, keys,
 # lists, cache, logs and package marks in $work/apt, which $apt names, with
 # none of the machine's settings, so the machine's apt setup is neither used

@@ -45,15 +45,9 @@ aptDir=$(cd "${2:?$usage}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 
-if [[ $(id -u) -ne 0 ]]; then
-  echo "SKIP: installing a package needs root"
-  exit 77
-fi
-status=$(dpkg-query -W -f='${db:Status-Status}' quorvane 2>/dev/null || true)
-if [[ -n $status && $status != not-installed ]]; then
-  echo "SKIP: a quorvane package is on this machine ($status); this test leaves it alone"
-  exit 77
-fi
+# shellcheck source=../lib/private_apt.sh
+source "$here/../lib/private_apt.sh"
+skipUnlessFreeToInstall
 
 # shellcheck source=../lib/session.sh
 source "$here/../lib/session.sh"
@@ -76,8 +70,6 @@ installedVersion() {
 }
 
 # apt's own folders and configuration.
-# shellcheck source=../lib/private_apt.sh
-source "$here/../lib/private_apt.sh"
 privateApt
 atExit+=('installed && aptGet purge -y -q quorvane >/dev/null 2>&1')
 

@@ -23,20 +23,12 @@ readme=${3:?$usage}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 
-if [[ $(id -u) -ne 0 ]]; then
-  echo "SKIP: installing a package needs root"
-  exit 77
-fi
-status=$(dpkg-query -W -f='${db:Status-Status}' quorvane 2>/dev/null || true)
-if [[ -n $status && $status != not-installed ]]; then
-  echo "SKIP: a quorvane package is on this machine ($status); this test leaves it alone"
-  exit 77
-fi
+# shellcheck source=../lib/private_apt.sh
+source "$here/../lib/private_apt.sh"
+skipUnlessFreeToInstall
 
 # shellcheck source=../lib/session.sh
 source "$here/../lib/session.sh"
-# shellcheck source=../lib/private_apt.sh
-source "$here/../lib/private_apt.sh"
 # shellcheck source=../../scripts/lib/package_manager.sh
 source "$root/scripts/lib/package_manager.sh"
 useRoot
