@@ -105,8 +105,15 @@ check "InRelease changed after signing" "sed -i 's/^Suite: stable$/Suite: unstab
 check "Release.gpg signed with SHA-1" \
   "gpg --batch --yes --digest-algo SHA1 --local-user ed25519@invalid --armor --detach-sign --output Release.gpg Release 2>/dev/null"
 
-# 3. The release refuses the RSA-1024 key before it builds anything. It sets
-# up its tools first, so it runs only where they are all there already.
+# 3. The release refuses the RSA-1024 key before it builds anything. A
+# release is made from a commit, so this runs in a git work tree only (not
+# in a source archive); and the release sets up its tools first, so it runs
+# only where they are all there already.
+if ! git -C "$project" rev-parse --verify --quiet HEAD >/dev/null 2>&1 ||
+  ! [[ $(git -C "$project" rev-parse --show-toplevel 2>/dev/null) -ef $project ]]; then
+  echo "SKIP: the release's refusal, since $project is not a git work tree (a source archive?)"
+  exit 77
+fi
 missing=$(bash "$project/scripts/setup.sh" --list release | tr ' ' '\n' | grep . |
   while read -r package; do
     dpkg-query -W -f='${db:Status-Status}\n' "$package" 2>/dev/null | grep -qx installed || echo "$package"
