@@ -106,10 +106,11 @@ while read -r file; do
 done < <(cd "$first" && find . -type f -printf '%P\n')
 # digestsOf SIGNATURE: the digest algorithm of each signature in the
 # armoured SIGNATURE, or in the signature block of a signed text, by
-# OpenPGP's number.
+# OpenPGP's number (read by the release's own reader of signature packets).
+# shellcheck source=../../scripts/lib/apt_signature_policy.sh
+source "$(dirname "$script")/apt_signature_policy.sh"
 digestsOf() {
-  sed -n '/^-----BEGIN PGP SIGNATURE-----$/,/^-----END PGP SIGNATURE-----$/p' "$1" |
-    gpg --list-packets 2>/dev/null | sed -n 's/^[[:space:]]*digest algo \([0-9]*\),.*/\1/p'
+  sed -n '/^-----BEGIN PGP SIGNATURE-----$/,/^-----END PGP SIGNATURE-----$/p' "$1" | signatureDigests
 }
 for repository in "$first" "$second"; do
   dist=$repository/dists/stable
