@@ -127,7 +127,10 @@ git clone --quiet --no-checkout "$project" "$clone"
 git -C "$clone" checkout --quiet --detach "$(git -C "$project" rev-parse HEAD)"
 # A pre-release tree is released only when asked to.
 kind=()
-if /usr/bin/python3 "$clone/scripts/lib/version.py" "$clone" | grep -qx 'pre-release yes'; then
+# (Read whole first: grep -q would end the pipe early, and version.py's
+# broken pipe would fail it under pipefail.)
+fields=$(/usr/bin/python3 "$clone/scripts/lib/version.py" "$clone")
+if grep -qx 'pre-release yes' <<<"$fields"; then
   kind=(--pre-release)
 fi
 if (cd "$clone" && QUORVANE_GPG_KEY=rsa1024@invalid bash scripts/release.sh "${kind[@]}") \
